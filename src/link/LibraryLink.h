@@ -1,0 +1,47 @@
+// The link library loaded at run time by name: first from the executable's
+// own folder, then through the system's normal search.
+#pragma once
+
+#include "Link.h"
+
+#include <QLibrary>
+#include <QString>
+#include <QStringList>
+
+namespace card {
+
+class LibraryLink final : public Link {
+public:
+    // Tries each candidate file name or path in turn; the first library that
+    // provides all six entry points wins.
+    explicit LibraryLink(const QStringList &candidates = defaultCandidates());
+    ~LibraryLink() override;
+
+    static QStringList defaultCandidates();
+
+    bool available() const override { return loaded_; }
+    // Why the library is not available, for a maintainer's eyes.
+    QString errorString() const { return error_; }
+
+    void initDDE(const char *title, StatusCallback, EventCallback, TextCallback) override;
+    void registerTitle(const char *title) override;
+    void getAllText(const char *title) override;
+    void communicate(const char *title, long mode, char *name, char *text) override;
+    void unregisterTitle(const char *title) override;
+    void kill() override;
+
+private:
+    bool resolveAll();
+
+    QLibrary library_;
+    bool loaded_ = false;
+    QString error_;
+    InitDDEFn initDDE_ = nullptr;
+    DapiRegisterFn register_ = nullptr;
+    DapiGetAllTextFn getAllText_ = nullptr;
+    DapiCommunicateFn communicate_ = nullptr;
+    DapiUnregisterFn unregister_ = nullptr;
+    KillDDEFn kill_ = nullptr;
+};
+
+} // namespace card

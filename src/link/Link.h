@@ -1,0 +1,25 @@
+// The six calls of the chat link library behind an interface, so that the
+// program can run on the real library, and tests on a recording fake.
+#pragma once
+
+#include "wadapi.h"
+
+namespace card {
+
+class Link {
+public:
+    virtual ~Link() = default;
+
+    // False when the library or one of its entry points could not be found;
+    // every call is then a no-op.
+    virtual bool available() const = 0;
+
+    virtual void initDDE(const char *title, StatusCallback, EventCallback, TextCallback) = 0;
+    virtual void registerTitle(const char *title) = 0;
+    virtual void getAllText(const char *title) = 0;
+    virtual void communicate(const char *title, long mode, char *name, char *text) = 0;
+    virtual void unregisterTitle(const char *title) = 0;
+    virtual void kill() = 0;
+};
+
+} // namespace card
