@@ -1,0 +1,195 @@
+#include "ControlFactory.h"
+
+#include "ClickLabel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <cmath>
+
+namespace card {
+
+namespace {
+
+// The classic faces are missing on most systems; these free faces keep the
+// captions' widths close enough that none is clipped.
+void registerSubstitutes()
+{
+    static const bool done = [] {
+        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
+                                   {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
+                                    QStringLiteral("DejaVu Sans")});
+        QFont::insertSubstitutions(QStringLiteral("MS Serif"),
+                                   {QStringLiteral("Liberation Serif"), QStringLiteral("Times New Roman"),
+                                    QStringLiteral("DejaVu Serif")});
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+QColor colour(std::uint32_t rgb) { return QColor::fromRgb(QRgb(rgb)); }
+
+void applyColours(QWidget *w, const ControlSpec &spec, QPalette::ColorRole backgroundRole,
+                  QPalette::ColorRole textRole)
+{
+    QPalette p = w->palette();
+    if (spec.background != kSystemColour) {
+        p.setColor(backgroundRole, colour(spec.background));
+        if (backgroundRole == QPalette::Window)
+            w->setAutoFillBackground(true);
+    }
+    if (spec.foreground != kSystemColour)
+        p.setColor(textRole, colour(spec.foreground));
+    w->setPalette(p);
+}
+
+Qt::Alignment alignment(unsigned flags)
+{
+    if (flags & Centred)
+        return Qt::AlignCenter;
+    if (flags & RightAligned)
+        return Qt::AlignRight | Qt::AlignVCenter;
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+QWidget *makeLabel(QWidget *parent, const ControlSpec &spec)
+{
+    auto *label = new ClickLabel(QString::fromLatin1(spec.text), parent);
+    Qt::Alignment a = alignment(spec.flags);
+    if (spec.flags & Wraps) {
+        label->setWordWrap(true);
+        a = (a & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
+    }
+    label->setAlignment(a);
+    if (spec.flags & Border)
+        label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    applyColours(label, spec, QPalette::Window, QPalette::WindowText);
+    return label;
+}
+
+QWidget *makeTextField(QWidget *parent, const ControlSpec &spec)
+{
+    auto *edit = new QLineEdit(QString::fromLatin1(spec.text), parent);
+    edit->setAlignment(alignment(spec.flags));
+    applyColours(edit, spec, QPalette::Base, QPalette::Text);
+    return edit;
+}
+
+QWidget *makeMultiLine(QWidget *parent, const ControlSpec &spec)
+{
+    auto *edit = new QPlainTextEdit(QString::fromLatin1(spec.text), parent);
+    edit->setVerticalScrollBarPolicy((spec.flags & VerticalScroll) ? Qt::ScrollBarAlwaysOn
+                                                                   : Qt::ScrollBarAlwaysOff);
+    edit->setLineWrapMode((spec.flags & Wraps) ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    applyColours(edit, spec, QPalette::Base, QPalette::Text);
+    return edit;
+}
+
+QWidget *makeComboBox(QWidget *parent, const ControlSpec &spec)
+{
+    auto *combo = new QComboBox(parent);
+    combo->setEditable(true);
+    // Typed texts are bet types of their own, not new choices.
+    combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setEditText(QString::fromLatin1(spec.text));
+    applyColours(combo, spec, QPalette::Base, QPalette::Text);
+    return combo;
+}
+
+QWidget *makeButton(QWidget *parent, const ControlSpec &spec)
+{
+    auto *button = new QPushButton(QString::fromLatin1(spec.text), parent);
+    button->setAutoDefault(false);
+    applyColours(button, spec, QPalette::Button, QPalette::ButtonText);
+    return button;
+}
+
+QWidget *makeCheckBox(QWidget *parent, const ControlSpec &spec)
+{
+    auto *box = new QCheckBox(QString::fromLatin1(spec.text), parent);
+    applyColours(box, spec, QPalette::Window, QPalette::WindowText);
+    return box;
+}
+
+QWidget *makeListBox(QWidget *parent, const ControlSpec &spec)
+{
+    auto *list = new QListWidget(parent);
+    applyColours(list, spec, QPalette::Base, QPalette::Text);
+    return list;
+}
+
+QWidget *makeControl(QWidget *parent, const ControlSpec &spec)
+{
+    switch (spec.kind) {
+    case ControlKind::Label:
+    case ControlKind::Picture:
+        return makeLabel(parent, spec);
+    case ControlKind::TextField:
+        return makeTextField(parent, spec);
+    case ControlKind::MultiLineText:
+        return makeMultiLine(parent, spec);
+    case ControlKind::ComboBox:
+        return makeComboBox(parent, spec);
+    case ControlKind::Button:
+        return makeButton(parent, spec);
+    case ControlKind::CheckBox:
+        return makeCheckBox(parent, spec);
+    case ControlKind::ListBox:
+        return makeListBox(parent, spec);
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QFont cardFont(const FontSpec &spec)
+{
+    registerSubstitutes();
+    QFont font(QString::fromLatin1(spec.family));
+    // Pixel sizes: the layout assumes 96 dpi, like its twips.
+    font.setPixelSize(int(std::lround(spec.points * 96.0 / 72.0)));
+    font.setBold(spec.bold);
+    return font;
+}
+
+void applyWindowSpec(QWidget *window, const WindowSpec &spec)
+{
+    window->setObjectName(QString::fromLatin1(spec.name));
+    window->setWindowTitle(QString::fromLatin1(spec.caption));
+    window->setFont(cardFont(spec.font));
+    if (spec.background != kSystemColour) {
+        QPalette p = window->palette();
+        p.setColor(QPalette::Window, colour(spec.background));
+        window->setPalette(p);
+        window->setAutoFillBackground(true);
+    }
+    window->resize(toPixels(spec.width), toPixels(spec.height));
+}
+
+QWidget *createControl(QWidget *parent, const ControlSpec &spec)
+{
+    QWidget *w = makeControl(parent, spec);
+    w->setObjectName(QString::fromLatin1(spec.name));
+    if (spec.font)
+        w->setFont(cardFont(*spec.font));
+    w->setGeometry(toPixels(spec.left), toPixels(spec.top), toPixels(spec.width), toPixels(spec.height));
+    w->setVisible(!(spec.flags & Hidden));
+    return w;
+}
+
+void createControls(QWidget *parent, std::span<const ControlSpec> specs)
+{
+    for (const ControlSpec &spec : specs)
+        createControl(parent, spec);
+}
+
+void setOpaque(QWidget *label, bool opaque)
+{
+    label->setAutoFillBackground(opaque);
+}
+
+} // namespace card

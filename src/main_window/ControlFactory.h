@@ -1,0 +1,37 @@
+// Makes windows and controls from the layout tables: one place that knows
+// how a table row becomes a named, placed, coloured widget.
+#pragma once
+
+#include "Layout.h"
+
+#include <QFont>
+#include <QString>
+#include <QWidget>
+
+namespace card {
+
+QFont cardFont(const FontSpec &spec);
+
+// Fixes the window's inside size, caption, colour and font from the spec.
+void applyWindowSpec(QWidget *window, const WindowSpec &spec);
+
+// Creates one control as a child of parent, named and placed by the row.
+QWidget *createControl(QWidget *parent, const ControlSpec &spec);
+
+// Creates every row, in table order (later rows lie on top).
+void createControls(QWidget *parent, std::span<const ControlSpec> specs);
+
+// Shows or hides a label's background colour: transparent labels let the
+// window's colour through.
+void setOpaque(QWidget *label, bool opaque);
+
+// The child control named as in the layout table; it must exist.
+template <typename T>
+T *control(const QWidget *window, const char *name)
+{
+    T *found = window->findChild<T *>(QString::fromLatin1(name));
+    Q_ASSERT_X(found, "control", name);
+    return found;
+}
+
+} // namespace card

@@ -1,0 +1,128 @@
+#include "DazaRovu.h"
+
+#include "ControlFactory.h"
+#include "Settings.h"
+#include "link/CardGlob.h"
+#include "link/Link.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QScreen>
+#include <QWindow>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace card {
+
+// The panels that bind each area's controls to its core objects.
+struct DazaRovu::Panels {
+};
+
+DazaRovu::DazaRovu(Link &link, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
+                          | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                          | Qt::WindowCloseButtonHint),
+      link_(link)
+{
+    applyWindowSpec(this, mainWindowSpec());
+    setFixedSize(size());
+    createControls(this, mainWindowControls());
+    move(toPixels(kDesignLeft), toPixels(kDesignTop));
+
+    CardGlob::open(link_);
+    panels_ = new Panels;
+    restorePosition();
+    layOutRunnerSlots();
+
+    connect(control<QCheckBox>(this, "StayOnTop"), &QCheckBox::toggled, this, &DazaRovu::setStayOnTop);
+}
+
+DazaRovu::~DazaRovu()
+{
+    delete panels_;
+}
+
+void DazaRovu::warnIfLinkMissing()
+{
+    if (link_.available())
+        return;
+    // Without this a player could believe that bets had gone out.
+    auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(),
+                                tr("The race card cannot reach the chat: the link library "
+                                   "(wadapi) is missing or incomplete.\n\n"
+                                   "\"Get Runners\" and \"Send\" will not work until the link "
+                                   "library is installed beside the race card."),
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("LinkMissing"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
+}
+
+void DazaRovu::restorePosition()
+{
+    const std::optional<StoredPosition> stored = readSettings(QString::fromLatin1(kSettingsFile));
+    if (!stored)
+        return;
+    // Fit the position to the screen it was saved on, if it is still there.
+    const QPoint saved(toPixels(int(qBound(-1e9, stored->left, 1e9))), toPixels(int(qBound(-1e9, stored->top, 1e9))));
+    QScreen *screen = QGuiApplication::screenAt(saved);
+    if (!screen)
+        screen = this->screen();
+    const QRect area = screen->geometry();
+    const QSize extent(toTwips(area.x() + area.width()), toTwips(area.y() + area.height()));
+    const WindowPosition pos = clampToScreen(*stored, extent);
+    move(toPixels(pos.left), toPixels(pos.top));
+}
+
+void DazaRovu::savePosition() const
+{
+    writeSettings(QString::fromLatin1(kSettingsFile), {toTwips(x()), toTwips(y())});
+}
+
+// The slots of one row overlap their neighbours by a hair, as they always
+// have: rows start at 240 twips and step by 180.
+void DazaRovu::layOutRunnerSlots()
+{
+    for (int r = 1; r <= 20; ++r) {
+        QWidget *slot = findChild<QWidget *>(QStringLiteral("Runner(%1)").arg(r));
+        const int row = r <= 10 ? r : r - 10;
+        slot->setGeometry(slot->x(), toPixels(180 * row + 60), slot->width(), toPixels(200));
+        setOpaque(slot, false);
+    }
+}
+
+void DazaRovu::setStayOnTop(bool onTop)
+{
+#ifdef Q_OS_WIN
+    // Changes the stacking only: no move, no resize, no activation.
+    SetWindowPos(reinterpret_cast<HWND>(winId()), onTop ? HWND_TOPMOST : HWND_NOTOPMOST, 0, 0, 0, 0,
+                 SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+#else
+    // Setting the flag on the native window, not the widget, keeps it shown
+    // where it is; the widget's setter would hide and re-create it.
+    if (QWindow *w = windowHandle())
+        w->setFlag(Qt::WindowStaysOnTopHint, onTop);
+    else
+        setWindowFlag(Qt::WindowStaysOnTopHint, onTop);
+#endif
+}
+
+void DazaRovu::closeEvent(QCloseEvent *event)
+{
+    // Closing cannot be cancelled, and runs once.
+    event->accept();
+    if (closing_)
+        return;
+    closing_ = true;
+    hide();
+    CardGlob::close(link_);
+    savePosition();
+    Q_EMIT shutDown();
+}
+
+} // namespace card

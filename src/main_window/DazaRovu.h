@@ -1,0 +1,51 @@
+// The race card's main window.
+//
+// How the program fits together: the window is built from the layout table
+// (Layout.cpp) by the control factory, and owns the core objects that hold
+// all the data: the race reader (chat lines, the host's runner lines, the
+// runner slots), the bet book (bet lines, total, selected bet) and, through
+// CardGlob, the link to the chat client. Small panels in each folder bind
+// the controls to those objects: chat text -> race reader -> runner slots ->
+// bet entry -> bet book -> CardGlob::sendToHost -> the host. The window
+// itself runs start-up, shut-down and On Top.
+#pragma once
+
+#include <QWidget>
+
+class QCloseEvent;
+
+namespace card {
+
+class Link;
+
+class DazaRovu : public QWidget {
+    Q_OBJECT
+public:
+    // Start-up: opens the link, restores the saved position and prepares
+    // every control. The link must outlive the window.
+    explicit DazaRovu(Link &link, QWidget *parent = nullptr);
+    ~DazaRovu() override;
+
+    // Tells the player, once, when the chat cannot be reached.
+    void warnIfLinkMissing();
+
+Q_SIGNALS:
+    // Shut-down has finished; the program ends now.
+    void shutDown();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void restorePosition();
+    void savePosition() const;
+    void layOutRunnerSlots();
+    void setStayOnTop(bool onTop);
+
+    Link &link_;
+    bool closing_ = false;
+    struct Panels;
+    Panels *panels_ = nullptr;
+};
+
+} // namespace card

@@ -1,0 +1,94 @@
+#include "Layout.h"
+
+#include <array>
+
+namespace card {
+
+namespace {
+
+constexpr std::uint32_t kPaleGreen = 0xC0FFC0;
+constexpr std::uint32_t kPink = 0xFFC0FF;
+constexpr std::uint32_t kCyan = 0xC0FFFF;
+constexpr std::uint32_t kCream = 0xFFFFC0;
+constexpr std::uint32_t kPeach = 0xFFE0C0;
+constexpr std::uint32_t kDarkRed = 0xC00000;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+
+constexpr const char *kRunnerNames[21] = {
+    "Runner(0)",  "Runner(1)",  "Runner(2)",  "Runner(3)",  "Runner(4)",  "Runner(5)",  "Runner(6)",
+    "Runner(7)",  "Runner(8)",  "Runner(9)",  "Runner(10)", "Runner(11)", "Runner(12)", "Runner(13)",
+    "Runner(14)", "Runner(15)", "Runner(16)", "Runner(17)", "Runner(18)", "Runner(19)", "Runner(20)",
+};
+
+constexpr ControlSpec runnerSlot(int r)
+{
+    const bool leftColumn = r <= 10;
+    const bool odd = r % 2 == 1;
+    const std::uint32_t colour = leftColumn == odd ? kPink : kCyan;
+    return {kRunnerNames[r], ControlKind::Label, "",
+            leftColumn ? 0 : 1900, 180 * (leftColumn ? r : r - 10),
+            leftColumn ? 1900 : 1905, 195, colour, kSystemColour, &kSerif};
+}
+
+template <std::size_t... R>
+constexpr auto runnerSlots(std::index_sequence<R...>)
+{
+    return std::array<ControlSpec, sizeof...(R)>{runnerSlot(int(R) + 1)...};
+}
+
+constexpr std::array<ControlSpec, 20> kSlots = runnerSlots(std::make_index_sequence<20>());
+
+constexpr ControlSpec kRunnerHeader{"Runner(0)", ControlKind::Label, "Runners", 0, 0, 3795, 195,
+                                    kPaleGreen, kSystemColour, &kSansLargeBold, Centred};
+
+constexpr ControlSpec kOthers[] = {
+    {"ThisHorse", ControlKind::Label, "", 30, 2100, 3735, 255, kCream, kSystemColour, nullptr, Border | Centred},
+    {"FormDisp", ControlKind::Label, "", 30, 2340, 3735, 1545, kCream, kSystemColour, &kSans, Border | Wraps},
+    {"Label1(2)", ControlKind::Label, "Bet Type", 1575, 3930, 1020, 300, 0x00FFFF, 0x000000, nullptr, Border | Centred},
+    {"AmountLabel(0)", ControlKind::Label, " Amount", 30, 3930, 835, 300, kPeach, kDarkRed, nullptr, Border},
+    {"Label1(1)", ControlKind::Label, "Runner", 855, 3930, 759, 300, kPeach, kDarkRed, nullptr, Border | Centred},
+    {"BetAmount", ControlKind::TextField, "", 30, 4155, 835, 300, kWhite, kDarkRed, nullptr, RightAligned},
+    {"HorseToBack", ControlKind::TextField, "", 855, 4155, 759, 300, kPeach, kDarkRed},
+    {"BetType", ControlKind::ComboBox, "Win", 1575, 4185, 1335, 315, kPeach, kDarkRed},
+    {"AddBets", ControlKind::Button, "Add", 2940, 4140, 810, 315, kSystemColour, kSystemColour, &kSans},
+    {"BetList", ControlKind::ListBox, "", 30, 4440, 2865, 1005, kPeach, 0xFF0000},
+    {"DeleteBet", ControlKind::Button, "Delete", 2940, 4560, 810, 315, kSystemColour, kSystemColour, &kSans},
+    {"ClearBet", ControlKind::Button, "Clear", 2940, 4980, 810, 315, kSystemColour, kSystemColour, &kSans},
+    {"SendBet", ControlKind::Button, "Send", 2940, 5400, 810, 315, kSystemColour, kSystemColour, &kSans},
+    {"Label2", ControlKind::Label, " Total Bet", 30, 5430, 1335, 300, kPeach, kDarkRed, &kSansLargeBold, Border},
+    {"TotalBet", ControlKind::Label, "0", 1350, 5430, 1545, 300, kPeach, kDarkRed, &kSansLargeBold, Border | Centred},
+    {"Label3", ControlKind::Label, "Name of Bookie", 30, 5730, 3615, 225, kPaleGreen, 0x0000FF, nullptr, Centred},
+    {"HostName", ControlKind::TextField, "", 30, 5940, 3705, 285, kWhite},
+    {"GetRunners", ControlKind::Button, "Get Runners", 30, 6270, 1080, 300, kSystemColour, kSystemColour, &kSans},
+    {"Help", ControlKind::Button, "Help", 1170, 6270, 700, 300, kSystemColour, kSystemColour, &kSans},
+    {"Command1", ControlKind::Button, "Rules", 1935, 6270, 700, 300, kSystemColour, kSystemColour, &kSans},
+    {"StayOnTop", ControlKind::CheckBox, "On Top", 2700, 6300, 975, 255, kPaleGreen, kSystemColour, &kSans},
+    // The rules panel waits outside the window until "Rules" brings it in.
+    {"Text1", ControlKind::MultiLineText, "Text1", 9540, 0, 3800, 6630, kSystemColour, kSystemColour, nullptr,
+     Hidden | VerticalScroll | Wraps},
+};
+
+constexpr std::size_t kCount = 1 + kSlots.size() + std::size(kOthers);
+
+constexpr std::array<ControlSpec, kCount> joinAll()
+{
+    std::array<ControlSpec, kCount> all{};
+    std::size_t i = 0;
+    all[i++] = kRunnerHeader;
+    for (const ControlSpec &c : kSlots)
+        all[i++] = c;
+    for (const ControlSpec &c : kOthers)
+        all[i++] = c;
+    return all;
+}
+
+constexpr std::array<ControlSpec, kCount> kMainControls = joinAll();
+
+constexpr WindowSpec kMainWindow{"DazaRovu", "Corvenna Race Card V.4", 3750, 6615, kPaleGreen, kSansBold};
+
+} // namespace
+
+const WindowSpec &mainWindowSpec() { return kMainWindow; }
+std::span<const ControlSpec> mainWindowControls() { return kMainControls; }
+
+} // namespace card

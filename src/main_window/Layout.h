@@ -1,0 +1,68 @@
+// Window and control layouts as data, in twips (1/1440 inch, 15 to a pixel
+// at 96 dpi), the unit the race card's measurements were taken in. The
+// windows create every control from these tables through one factory.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace card {
+
+inline constexpr int kTwipsPerPixel = 15;
+constexpr int toPixels(int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; }
+constexpr int toTwips(int pixels) { return pixels * kTwipsPerPixel; }
+
+// Colour as 0xRRGGBB; kSystemColour leaves the toolkit's own.
+inline constexpr std::uint32_t kSystemColour = 0xFF000000u;
+
+enum class ControlKind { Label, TextField, MultiLineText, ComboBox, Button, CheckBox, ListBox, Picture };
+
+enum ControlFlag : unsigned {
+    NoFlags = 0,
+    Border = 1u << 0,
+    Centred = 1u << 1,
+    RightAligned = 1u << 2,
+    Wraps = 1u << 3,
+    Hidden = 1u << 4,
+    VerticalScroll = 1u << 5,
+};
+
+struct FontSpec {
+    const char *family;
+    double points;
+    bool bold;
+};
+
+inline constexpr FontSpec kSansBold{"MS Sans Serif", 8.25, true};
+inline constexpr FontSpec kSans{"MS Sans Serif", 8.25, false};
+inline constexpr FontSpec kSansLargeBold{"MS Sans Serif", 9.75, true};
+inline constexpr FontSpec kSerif{"MS Serif", 8.25, false};
+
+struct ControlSpec {
+    const char *name; // objectName; arrays as "Runner(3)"
+    ControlKind kind;
+    const char *text;
+    int left, top, width, height;
+    std::uint32_t background = kSystemColour;
+    std::uint32_t foreground = kSystemColour;
+    const FontSpec *font = nullptr; // nullptr: the window's font
+    unsigned flags = NoFlags;
+};
+
+struct WindowSpec {
+    const char *name;
+    const char *caption;
+    int width, height; // inside (client) area
+    std::uint32_t background;
+    FontSpec font;
+};
+
+// The main window and its visible controls, runner slots included.
+const WindowSpec &mainWindowSpec();
+std::span<const ControlSpec> mainWindowControls();
+
+// Where the main window stands before the settings file says otherwise.
+inline constexpr int kDesignLeft = 6180;
+inline constexpr int kDesignTop = 3795;
+
+} // namespace card

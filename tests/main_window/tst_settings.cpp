@@ -1,0 +1,86 @@
+#include <QTest>
+
+#include "main_window/Settings.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+using namespace card;
+Q_DECLARE_METATYPE(card::WindowPosition)
+
+class TestSettings : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void read_data();
+    void read();
+    void unreadableFile();
+    void writeReplacesWhatWasThere();
+
+private:
+    QTemporaryDir dir;
+};
+
+// A 1280 x 1024 pixel screen.
+static const QSize kScreen(19200, 15360);
+static const WindowPosition kNone{-1, -1};
+
+void TestSettings::read_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<WindowPosition>("applied"); // kNone: the design position stays
+    const QByteArray h = "[Corvenna Race Card Program]\r\n";
+    QTest::newRow("as written") << h + " 3795\r\n 6180\r\n\r\n" << WindowPosition{6180, 3795};
+    QTest::newRow("header with spaces") << "  " + h.trimmed() + "  \r\n100\r\n200\r\n\r\n" << WindowPosition{200, 100};
+    QTest::newRow("spare holds a number") << h + "100\r\n200\r\n3\r\n" << WindowPosition{200, 100};
+    QTest::newRow("spare is text") << h + "100\r\n200\r\nabc\r\n" << kNone;
+    QTest::newRow("three lines") << h + "100\r\n200\r\n" << kNone;
+    QTest::newRow("other header") << QByteArray("[Other]\r\n100\r\n200\r\n\r\n") << kNone;
+    QTest::newRow("top is text") << h + "top\r\n200\r\n\r\n" << kNone;
+    QTest::newRow("empty records count as 0") << h + "\r\n\r\n\r\n" << WindowPosition{0, 0};
+    QTest::newRow("LF line ends") << h.trimmed() + "\n100\n200\n\n" << WindowPosition{200, 100};
+    QTest::newRow("top at the limit kept") << h + "14360\r\n0\r\n\r\n" << WindowPosition{0, 14360};
+    QTest::newRow("one twip past the limit") << h + "14361\r\n0\r\n\r\n" << WindowPosition{0, 0};
+    QTest::newRow("left at the limit kept") << h + "0\r\n18200\r\n\r\n" << WindowPosition{18200, 0};
+    QTest::newRow("left past the limit") << h + "0\r\n18201\r\n\r\n" << WindowPosition{0, 0};
+    QTest::newRow("negative left") << h + "100\r\n-5\r\n\r\n" << WindowPosition{0, 100};
+    QTest::newRow("number too large to read") << h + "1E400\r\n0\r\n\r\n" << kNone;
+    QTest::newRow("huge but readable") << h + "1E300\r\n0\r\n\r\n" << WindowPosition{0, 0};
+    QTest::newRow("empty file") << QByteArray() << kNone;
+}
+
+void TestSettings::read()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(WindowPosition, applied);
+    const QString path = dir.filePath(QStringLiteral("DazaRovu.ini"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(file);
+    f.close();
+
+    const std::optional<StoredPosition> stored = readSettings(path);
+    QCOMPARE(stored ? clampToScreen(*stored, kScreen) : kNone, applied);
+}
+
+void TestSettings::unreadableFile()
+{
+    QVERIFY(!readSettings(dir.filePath(QStringLiteral("missing.ini"))));
+    QVERIFY(!readSettings(dir.path())); // a folder where the file should be
+}
+
+void TestSettings::writeReplacesWhatWasThere()
+{
+    const QString path = dir.filePath(QStringLiteral("written.ini"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(5000, 'x'));
+    f.close();
+
+    QVERIFY(writeSettings(path, {6180, 3795}));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QCOMPARE(f.readAll(), QByteArray("[Corvenna Race Card Program]\r\n 3795\r\n 6180\r\n\r\n"));
+    QVERIFY(!writeSettings(dir.filePath(QStringLiteral("no/such/folder/x.ini")), {0, 0}));
+}
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
