@@ -1,0 +1,46 @@
+# Shared set-up for run.sh, test.sh and CI: installs what a fresh Debian
+# machine lacks, then configures and builds. Sourced, not run.
+
+# Qt 6 unless RACECARD_QT_MAJOR=5 asks for the Qt 5.15 build.
+RACECARD_QT_MAJOR=${RACECARD_QT_MAJOR:-6}
+
+missing_packages() {
+    local pkg
+    for pkg in "$@"; do
+        dpkg-query -W -f='${Status}\n' "$pkg" 2>/dev/null | grep -q '^install ok installed$' || printf '%s ' "$pkg"
+    done
+}
+
+# ensure_packages PKG...: installs the missing ones as root; otherwise says
+# what to run and stops.
+ensure_packages() {
+    local missing
+    missing=$(missing_packages "$@")
+    [ -z "$missing" ] && return 0
+    if [ "$(id -u)" -eq 0 ]; then
+        echo "Installing: $missing"
+        apt-get update -qq
+        # shellcheck disable=SC2086
+        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing >/dev/null
+    else
+        echo "Missing packages. Install them with:" >&2
+        echo "  sudo apt-get install -y $missing" >&2
+        exit 1
+    fi
+}
+
+qt_packages() {
+    if [ "$RACECARD_QT_MAJOR" = 5 ]; then
+        echo qtbase5-dev
+    else
+        echo qt6-base-dev
+    fi
+}
+
+# build_tree DIR BUILD_TYPE [CMAKE_ARGS...]: configures and builds with Ninja.
+build_tree() {
+    local dir=$1 type=$2
+    shift 2
+    cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DRACECARD_QT_MAJOR="$RACECARD_QT_MAJOR" "$@" >/dev/null
+    cmake --build "$dir" --parallel "$(nproc)"
+}
