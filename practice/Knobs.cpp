@@ -1,0 +1,81 @@
+#include "Knobs.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <random>
+
+namespace practice {
+
+namespace {
+
+std::optional<unsigned long long> whole(const char *text)
+{
+    if (!text || *text < '0' || *text > '9')
+        return std::nullopt;
+    char *end = nullptr;
+    errno = 0;
+    const unsigned long long n = std::strtoull(text, &end, 10);
+    if (errno != 0 || *end != '\0')
+        return std::nullopt;
+    return n;
+}
+
+// Digits with an optional "." and more digits, read the same whatever the
+// C locale of the program that loaded us (strtod would follow it).
+std::optional<double> decimal(const char *text)
+{
+    if (!text || !*text)
+        return std::nullopt;
+    double value = 0;
+    double scale = 0;
+    int digits = 0;
+    for (const char *c = text; *c; ++c) {
+        if (*c == '.' && scale == 0) {
+            scale = 1;
+        } else if (*c >= '0' && *c <= '9' && digits < 12) {
+            ++digits;
+            value = value * 10 + (*c - '0');
+            scale *= 10;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    return scale > 0 ? value / scale : value;
+}
+
+} // namespace
+
+Knobs Knobs::read(const std::function<const char *(const char *)> &lookup)
+{
+    Knobs k;
+    auto text = [&](const char *name) -> std::optional<std::string> {
+        const char *v = lookup(name);
+        if (!v || !*v)
+            return std::nullopt;
+        return std::string(v);
+    };
+    k.chatFile = text("WADAPI_CHAT_FILE");
+    k.espLog = text("WADAPI_ESP_LOG");
+    if (auto host = text("WADAPI_HOST"))
+        k.host = *host;
+    if (auto busy = whole(lookup("WADAPI_BUSY")); busy && *busy <= 1000)
+        k.busy = static_cast<int>(*busy);
+    if (auto lines = whole(lookup("WADAPI_LINES")); lines && *lines >= 1 && *lines <= 100000)
+        k.lines = static_cast<std::size_t>(*lines);
+    if (auto pace = decimal(lookup("WADAPI_PACE")))
+        k.pace = *pace;
+    if (auto seed = whole(lookup("WADAPI_SEED")))
+        k.seed = *seed;
+    else
+        k.seed = (static_cast<std::uint64_t>(std::random_device{}()) << 32) ^ std::random_device{}();
+    return k;
+}
+
+Knobs Knobs::fromEnvironment()
+{
+    return read([](const char *name) -> const char * { return std::getenv(name); });
+}
+
+} // namespace practice
