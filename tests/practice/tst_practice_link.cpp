@@ -1,0 +1,348 @@
+// The practice library's knobs, first through its inner link with settings
+// handed in, then through the built library, loaded by file name and set up
+// by environment as the race card would meet it.
+#include <QFile>
+#include <QLibrary>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "link/wadapi.h"
+#include "practice/PracticeLink.h"
+
+#include <map>
+
+using namespace practice;
+
+namespace {
+
+using Status = PracticeLink::Status;
+
+PracticeLink paceZeroLink(Knobs knobs)
+{
+    knobs.pace = 0;
+    knobs.seed = 4;
+    return PracticeLink(std::move(knobs), [] { return 0.0; });
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void write(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// What the built library reported, and whether it did so inside a call.
+int depth = 0;
+QList<QByteArray> statuses;
+QList<QByteArray> texts;
+QList<QByteArray> events;
+bool outsideCall = false;
+
+// Runs one library call as the race card does, so callbacks know they are
+// inside one.
+template <class Call>
+long inCall(Call call)
+{
+    ++depth;
+    const long r = call();
+    --depth;
+    return r;
+}
+
+void WADAPI_CALL onStatus(const char *s)
+{
+    outsideCall |= depth == 0;
+    statuses << s;
+}
+
+void WADAPI_CALL onEvent(const char *first, long, const char *)
+{
+    outsideCall |= depth == 0;
+    events << first;
+}
+
+void WADAPI_CALL onText(const char *t)
+{
+    outsideCall |= depth == 0;
+    texts << t;
+}
+
+} // namespace
+
+class TestPracticeLink : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void busyCountsAttemptsOfEachMessage_data();
+    void busyCountsAttemptsOfEachMessage();
+    void espLogKeepsEveryAttempt();
+    void chatFileIsDeliveredAsIs();
+    void knobsFromEnvironment_data();
+    void knobsFromEnvironment();
+
+    void initTestCase();
+    void init();
+    void cleanup();
+    void libraryPlaysARace();
+    void libraryReadsItsEnvironment();
+    void libraryGuardsItsArguments();
+
+private:
+    QLibrary library_;
+    InitDDEFn initDDE_ = nullptr;
+    DapiRegisterFn register_ = nullptr;
+    DapiGetAllTextFn getAllText_ = nullptr;
+    DapiCommunicateFn communicate_ = nullptr;
+    DapiUnregisterFn unregister_ = nullptr;
+    KillDDEFn kill_ = nullptr;
+
+    // A library call as the race card makes it: fresh writable copies.
+    long send(long mode, const QByteArray &name, const QByteArray &text);
+    long fetch();
+};
+
+void TestPracticeLink::busyCountsAttemptsOfEachMessage_data()
+{
+    QTest::addColumn<int>("busy");
+    QTest::addColumn<QByteArrayList>("sends"); // mode|name|text
+    QTest::addColumn<QByteArray>("statuses");
+    const QByteArray a("2|Tote|Bet 10 on 1 Win");
+    const QByteArray b("2|Tote|Bet 20 on 2 Win");
+    QTest::newRow("never busy") << 0 << QByteArrayList{a, a, b} << QByteArray("000");
+    QTest::newRow("busy twice, then through") << 2 << QByteArrayList{a, a, a} << QByteArray("660");
+    QTest::newRow("same text again is a new message") << 1 << QByteArrayList{a, a, a, a} << QByteArray("6060");
+    QTest::newRow("another message starts over") << 2 << QByteArrayList{a, b, b, b, a} << QByteArray("66606");
+    QTest::newRow("mode is part of the message") << 1 << QByteArrayList{a, "1|Tote|Bet 10 on 1 Win"} << QByteArray("66");
+    QTest::newRow("name is part of the message") << 1 << QByteArrayList{a, "2|Pip|Bet 10 on 1 Win"} << QByteArray("66");
+}
+
+void TestPracticeLink::busyCountsAttemptsOfEachMessage()
+{
+    QFETCH(int, busy);
+    QFETCH(QByteArrayList, sends);
+    QFETCH(QByteArray, statuses);
+    Knobs knobs;
+    knobs.busy = busy;
+    knobs.lines = 1000;
+    PracticeLink link = paceZeroLink(knobs);
+    link.chatText(); // the book opens
+    const qsizetype before = QByteArray::fromStdString(link.meeting()->chatText()).count("ESP from Tote:");
+
+    QByteArray got;
+    int delivered = 0;
+    for (const QByteArray &send : sends) {
+        const QByteArrayList part = send.split('|');
+        const Status s = link.communicate(part[0].toLong(), part[1].toStdString(), part[2].toStdString());
+        got += PracticeLink::statusText(s);
+        delivered += s == Status::Sent && part[0] == "2" && part[1] == "Tote";
+    }
+    QCOMPARE(got, statuses);
+    // The host answers the attempts that went through, and only those.
+    const qsizetype after = QByteArray::fromStdString(link.meeting()->chatText()).count("ESP from Tote:");
+    QCOMPARE(after - before, qsizetype(delivered));
+}
+
+void TestPracticeLink::espLogKeepsEveryAttempt()
+{
+    QTemporaryDir dir;
+    const QString log = dir.filePath("esp.log");
+    write(log, "earlier run\n");
+    Knobs knobs;
+    knobs.busy = 1;
+    knobs.espLog = log.toStdString();
+    PracticeLink link = paceZeroLink(knobs);
+
+    QCOMPARE(link.communicate(2, "Tote", "Bet 100 on 3 Win"), Status::Busy);
+    QCOMPARE(link.communicate(2, "Tote", "Bet 100 on 3 Win"), Status::Sent);
+    QCOMPARE(link.communicate(0, "", "caf\xE9 \xA0\x81 ok"), Status::Busy);
+    QCOMPARE(link.communicate(2, std::nullopt, "no name"), Status::Refused);
+    QCOMPARE(readAll(log), QByteArray("earlier run\n"
+                                      "2\tTote\tBet 100 on 3 Win\n"
+                                      "2\tTote\tBet 100 on 3 Win\n"
+                                      "0\t\tcaf\xE9 \xA0\x81 ok\n"
+                                      "2\t\tno name\n"));
+}
+
+void TestPracticeLink::chatFileIsDeliveredAsIs()
+{
+    QTemporaryDir dir;
+    const QString chat = dir.filePath("chat.txt");
+    Knobs knobs;
+    knobs.chatFile = chat.toStdString();
+    PracticeLink link = paceZeroLink(knobs);
+    QVERIFY(link.meeting() == nullptr);
+
+    QCOMPARE(link.chatText(), std::string()); // no file yet
+    QByteArray bytes("Tote: \xA0Horse #1. Dobbin: fine\r\nlone\nfeed\rend");
+    for (int b = 1; b < 256; ++b)
+        bytes += char(b);
+    write(chat, bytes);
+    QCOMPARE(QByteArray::fromStdString(link.chatText()), bytes);
+    write(chat, "changed\r\n"); // read afresh on every fetch
+    QCOMPARE(QByteArray::fromStdString(link.chatText()), QByteArray("changed\r\n"));
+    QCOMPARE(link.communicate(2, "Tote", "Bet 1 on 1 Win"), Status::Sent);
+}
+
+void TestPracticeLink::knobsFromEnvironment_data()
+{
+    QTest::addColumn<QByteArray>("name");
+    QTest::addColumn<QByteArray>("value");
+    QTest::addColumn<QByteArray>("knob");
+    QTest::addColumn<double>("expected");
+    QTest::newRow("pace unset") << QByteArray() << QByteArray() << QByteArray("pace") << 1.5;
+    QTest::newRow("pace zero is a stage a fetch") << QByteArray("WADAPI_PACE") << QByteArray("0") << QByteArray("pace") << 0.0;
+    QTest::newRow("pace with decimals") << QByteArray("WADAPI_PACE") << QByteArray("0.25") << QByteArray("pace") << 0.25;
+    QTest::newRow("pace negative") << QByteArray("WADAPI_PACE") << QByteArray("-1") << QByteArray("pace") << 1.5;
+    QTest::newRow("pace not a number") << QByteArray("WADAPI_PACE") << QByteArray("fast") << QByteArray("pace") << 1.5;
+    QTest::newRow("lines unset") << QByteArray() << QByteArray() << QByteArray("lines") << 150.0;
+    QTest::newRow("lines set") << QByteArray("WADAPI_LINES") << QByteArray("40") << QByteArray("lines") << 40.0;
+    QTest::newRow("lines zero") << QByteArray("WADAPI_LINES") << QByteArray("0") << QByteArray("lines") << 150.0;
+    QTest::newRow("busy unset") << QByteArray() << QByteArray() << QByteArray("busy") << 0.0;
+    QTest::newRow("busy set") << QByteArray("WADAPI_BUSY") << QByteArray("3") << QByteArray("busy") << 3.0;
+    QTest::newRow("busy with junk") << QByteArray("WADAPI_BUSY") << QByteArray("3x") << QByteArray("busy") << 0.0;
+    QTest::newRow("seed set") << QByteArray("WADAPI_SEED") << QByteArray("12345") << QByteArray("seed") << 12345.0;
+}
+
+void TestPracticeLink::knobsFromEnvironment()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QByteArray, value);
+    QFETCH(QByteArray, knob);
+    QFETCH(double, expected);
+    const Knobs k = Knobs::read([&](const char *n) -> const char * { return name == n ? value.constData() : nullptr; });
+    const std::map<QByteArray, double> got{
+        {"pace", k.pace}, {"lines", double(k.lines)}, {"busy", double(k.busy)}, {"seed", double(k.seed)}};
+    QCOMPARE(got.at(knob), expected);
+    QCOMPARE(k.host, std::string("Tote"));
+    QVERIFY(!k.chatFile && !k.espLog);
+}
+
+void TestPracticeLink::initTestCase()
+{
+#ifdef Q_OS_WIN
+    library_.setFileName(CARD_BIN_DIR "/wadapi.dll");
+#else
+    library_.setFileName(CARD_BIN_DIR "/libwadapi.so");
+#endif
+    QVERIFY2(library_.load(), qPrintable(library_.errorString()));
+    initDDE_ = reinterpret_cast<InitDDEFn>(library_.resolve("InitDDE"));
+    register_ = reinterpret_cast<DapiRegisterFn>(library_.resolve("DapiRegister"));
+    getAllText_ = reinterpret_cast<DapiGetAllTextFn>(library_.resolve("DapiGetAllText"));
+    communicate_ = reinterpret_cast<DapiCommunicateFn>(library_.resolve("DapiCommunicate"));
+    unregister_ = reinterpret_cast<DapiUnregisterFn>(library_.resolve("DapiUnregister"));
+    kill_ = reinterpret_cast<KillDDEFn>(library_.resolve("KillDDE"));
+    QVERIFY(initDDE_ && register_ && getAllText_ && communicate_ && unregister_ && kill_);
+}
+
+void TestPracticeLink::init()
+{
+    for (const char *knob : {"WADAPI_CHAT_FILE", "WADAPI_ESP_LOG", "WADAPI_BUSY", "WADAPI_HOST", "WADAPI_PACE",
+                             "WADAPI_LINES", "WADAPI_SEED"})
+        qunsetenv(knob);
+    statuses.clear();
+    texts.clear();
+    events.clear();
+    outsideCall = false;
+}
+
+void TestPracticeLink::cleanup()
+{
+    if (kill_)
+        kill_();
+    QVERIFY(!outsideCall);
+}
+
+long TestPracticeLink::send(long mode, const QByteArray &name, const QByteArray &text)
+{
+    QByteArray n = name;
+    QByteArray t = text;
+    return inCall([&] { return communicate_("RaceCard", mode, n.data(), t.data()); });
+}
+
+long TestPracticeLink::fetch()
+{
+    return inCall([&] { return getAllText_("RaceCard"); });
+}
+
+void TestPracticeLink::libraryPlaysARace()
+{
+    qputenv("WADAPI_PACE", "0");
+    qputenv("WADAPI_SEED", "5");
+    qputenv("WADAPI_HOST", "Bookie");
+    inCall([&] { return initDDE_("RaceCard", onStatus, onEvent, onText); });
+    inCall([&] { return register_("RaceCard"); });
+    QCOMPARE(events, QByteArrayList{"register"});
+
+    fetch();
+    QCOMPARE(texts.size(), 1);
+    QVERIFY(texts[0].contains("Bookie:  *** I am now ready to accept your bets *** \r\n"));
+    QVERIFY(texts[0].contains("Bookie: \xA0Horse #1. "));
+
+    send(2, "Bookie", "Bet 100 on 1 Win");
+    QCOMPARE(statuses, QByteArrayList{"0"});
+    fetch();
+    QCOMPARE(texts.size(), 2);
+    QVERIFY(texts[1].contains("ESP from Bookie: Thank you! Booked Bet 100 on 1 Win"));
+    QVERIFY(texts[1].contains("Bookie: Result of race 1:"));
+    QVERIFY(texts[1].contains("ESP from Bookie: Race 1: you staked 100T and collect "));
+
+    inCall([&] { return unregister_("RaceCard"); });
+    QCOMPARE(inCall([&] { return kill_(); }), 0L);
+    // Closed: no call reaches a callback any more.
+    QCOMPARE(getAllText_("RaceCard"), -1L);
+    QByteArray n("Bookie"), t("Bet 1 on 1 Win");
+    QCOMPARE(communicate_("RaceCard", 2, n.data(), t.data()), -1L);
+    QCOMPARE(texts.size(), 2);
+    QCOMPARE(statuses.size(), 1);
+}
+
+void TestPracticeLink::libraryReadsItsEnvironment()
+{
+    QTemporaryDir dir;
+    qputenv("WADAPI_CHAT_FILE", dir.filePath("chat.txt").toLocal8Bit());
+    qputenv("WADAPI_ESP_LOG", dir.filePath("esp.log").toLocal8Bit());
+    qputenv("WADAPI_BUSY", "2");
+    inCall([&] { return initDDE_("RaceCard", onStatus, onEvent, onText); });
+
+    fetch();
+    write(dir.filePath("chat.txt"), "Tote: hello\r\n");
+    fetch();
+    QCOMPARE(texts, (QByteArrayList{"", "Tote: hello\r\n"}));
+
+    for (int i = 0; i < 3; ++i)
+        send(2, "Tote", "Bet 100 on 9 Win");
+    QCOMPARE(statuses, (QByteArrayList{"6", "6", "0"}));
+    QCOMPARE(readAll(dir.filePath("esp.log")), QByteArray("2\tTote\tBet 100 on 9 Win\n").repeated(3));
+}
+
+void TestPracticeLink::libraryGuardsItsArguments()
+{
+    qputenv("WADAPI_PACE", "0");
+    initDDE_(nullptr, nullptr, nullptr, nullptr); // no callbacks at all
+    register_(nullptr);
+    QCOMPARE(getAllText_(nullptr), 0L);
+    QCOMPARE(communicate_(nullptr, 2, nullptr, nullptr), 0L);
+
+    inCall([&] { return initDDE_("RaceCard", onStatus, onEvent, onText); });
+    send(2, "Tote", "Bet 1 on 1 Win");
+    QCOMPARE(inCall([&] { return communicate_("RaceCard", 2, nullptr, nullptr); }), 0L);
+    send(2, "Tote", QByteArray(70000, 'x')); // longer than any chat message
+    QCOMPARE(statuses, (QByteArrayList{"0", "1", "1"}));
+
+    // The library may write within the buffers, never past their terminators.
+    char name[] = "Tote\0KEEP";
+    char text[] = "Bet 1 on 1 Win\0KEEP";
+    inCall([&] { return communicate_("RaceCard", 2, name, text); });
+    QCOMPARE(statuses.size(), 4);
+    QCOMPARE(statuses.last(), QByteArray("0"));
+    QCOMPARE(QByteArray(name + 5), QByteArray("KEEP"));
+    QCOMPARE(QByteArray(text + 15), QByteArray("KEEP"));
+}
+
+QTEST_GUILESS_MAIN(TestPracticeLink)
+#include "tst_practice_link.moc"
