@@ -83,19 +83,19 @@ void Meeting::nextStage()
     while (!cues_.empty()) {
         const Cue c = std::move(cues_.front());
         cues_.pop_front();
-        slots_ += c.slots;
+        clock_ += c.after;
         perform(c);
         if (c.act == Act::Wait)
             return;
     }
 }
 
-void Meeting::runUntil(double slots)
+void Meeting::runUntil(double lineSlots)
 {
-    while (!cues_.empty() && slots_ + cues_.front().slots <= slots) {
+    while (!cues_.empty() && clock_ + cues_.front().after <= lineSlots) {
         const Cue c = std::move(cues_.front());
         cues_.pop_front();
-        slots_ += c.slots;
+        clock_ += c.after;
         perform(c);
     }
 }
@@ -120,9 +120,9 @@ void Meeting::perform(const Cue &c)
     }
 }
 
-void Meeting::cue(int slots, std::string line, Act act)
+void Meeting::cue(int after, std::string line, Act act)
 {
-    cues_.push_back({slots, act, std::move(line)});
+    cues_.push_back({after, act, std::move(line)});
 }
 
 void Meeting::cueRace()
@@ -251,10 +251,10 @@ void Meeting::take(const Bet &bet)
     book_.take(bet.runner, bet.amount);
 }
 
-void Meeting::cueChatter(int count, int slots)
+void Meeting::cueChatter(int count, int after)
 {
     for (int i = 0; i < count; ++i)
-        cue(slots, chatterLine());
+        cue(after, chatterLine());
 }
 
 std::string Meeting::chatterLine()

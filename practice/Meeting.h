@@ -37,8 +37,9 @@ public:
     // Shows everything up to and including the next point where the host
     // waits for the players.
     void nextStage();
-    // Shows every line due once `slots` line slots have passed since the start.
-    void runUntil(double slots);
+    // Shows every line due once `lineSlots` slots have passed since the start.
+    // (No name here is "slots": the race card's Qt headers may make it a macro.)
+    void runUntil(double lineSlots);
 
     // A private message from the player to the user called `to`.
     void esp(std::string_view to, std::string_view text);
@@ -53,18 +54,18 @@ public:
 private:
     enum class Act { Say, OpenBook, CloseBook, NextRace, Wait };
     struct Cue {
-        int slots;
+        int after; // line slots after the cue before
         Act act;
         std::string line;
     };
 
     void perform(const Cue &cue);
-    void cue(int slots, std::string line, Act act = Act::Say);
+    void cue(int after, std::string line, Act act = Act::Say);
     void cueRace();
     void cueRunnerCard(const Runner &runner);
     void cueBettingTime();
     void runRace();
-    void cueChatter(int count, int slots);
+    void cueChatter(int count, int after);
     std::string chatterLine();
     void settle(const std::vector<int> &order);
     void take(const Bet &bet);
@@ -78,7 +79,7 @@ private:
     ChatWindow window_;
     Rng chatter_;
     std::deque<Cue> cues_;
-    double slots_ = 0;
+    double clock_ = 0; // line slots passed
 
     Race race_;
     Book book_;
