@@ -1,0 +1,130 @@
+#include "HelpWindows.h"
+
+#include "CardPicture.h"
+#include "HelpLayout.h"
+#include "main_window/ControlFactory.h"
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+
+namespace card {
+
+HelpWindows::HelpWindows(QObject *parent) : QObject(parent) {}
+
+HelpWindows::~HelpWindows()
+{
+    delete m_help.data();
+    delete m_about.data();
+}
+
+QWidget *HelpWindows::helpWindow() const { return m_help.data(); }
+QWidget *HelpWindows::aboutWindow() const { return m_about.data(); }
+
+void HelpWindows::showHelp()
+{
+    if (m_help) {
+        bringForward(m_help);
+        return;
+    }
+    m_help = buildHelp();
+    open(m_help);
+}
+
+void HelpWindows::closeHelp()
+{
+    if (m_help)
+        m_help->close();
+}
+
+void HelpWindows::showAbout()
+{
+    if (m_about) {
+        bringForward(m_about);
+        return;
+    }
+    m_about = buildAbout();
+    open(m_about);
+}
+
+QWidget *HelpWindows::buildHelp()
+{
+    auto *window = new QWidget(nullptr, Qt::Window);
+    applyWindowSpec(window, helpWindowSpec());
+    createControls(window, helpWindowControls());
+    connect(control<QAbstractButton>(window, "Command1"), &QAbstractButton::clicked, this,
+            &HelpWindows::closeHelp);
+    connect(control<QAbstractButton>(window, "AboutMe"), &QAbstractButton::clicked, this, [this] {
+        closeHelp();
+        showAbout();
+    });
+    return window;
+}
+
+QWidget *HelpWindows::buildAbout()
+{
+    // A fixed border with a close button only.
+    auto *window = new QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                            | Qt::WindowCloseButtonHint);
+    applyWindowSpec(window, aboutWindowSpec());
+    window->setFixedSize(window->size());
+    createControls(window, aboutWindowControls());
+    auto *picture = control<QLabel>(window, "Image1");
+    picture->setPixmap(cardPicture(picture->size()));
+    connect(control<QAbstractButton>(window, "Command1"), &QAbstractButton::clicked, window, &QWidget::close);
+    return window;
+}
+
+void HelpWindows::open(QWidget *window)
+{
+    // Closing the main window ends the program even while these are open.
+    window->setAttribute(Qt::WA_QuitOnClose, false);
+    window->installEventFilter(this);
+    // The native window first, so that the centring counts its frame.
+    window->winId();
+    centre(window);
+    window->show();
+}
+
+void HelpWindows::bringForward(QWidget *window)
+{
+    window->raise();
+    window->activateWindow();
+}
+
+bool HelpWindows::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Close && (watched == m_help || watched == m_about)) {
+        // Forget the window at once, so that the next opening builds a new
+        // one; it is deleted once its own event handling has finished.
+        if (watched == m_help)
+            m_help.clear();
+        else
+            m_about.clear();
+        watched->removeEventFilter(this);
+        watched->deleteLater();
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void HelpWindows::centre(QWidget *window) const
+{
+    const QScreen *s = screen();
+    if (!s)
+        return;
+    const QRect area = s->geometry();
+    const QSize outer = window->frameGeometry().size();
+    window->move(area.x() + (area.width() - outer.width()) / 2, area.y() + (area.height() - outer.height()) / 2);
+}
+
+QScreen *HelpWindows::screen() const
+{
+    if (const auto *widget = qobject_cast<const QWidget *>(parent())) {
+        if (QScreen *s = widget->window()->screen())
+            return s;
+    }
+    return QGuiApplication::primaryScreen();
+}
+
+} // namespace card

@@ -1,0 +1,46 @@
+// The help window "CardHelp" and the about window "AboutCard": modeless
+// top-level windows, made afresh each time they open (at their design size,
+// centred) and destroyed when they close.
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+class QScreen;
+
+namespace card {
+
+class HelpWindows : public QObject {
+    Q_OBJECT
+public:
+    // When parent is a widget, the windows centre on the screen it is on;
+    // otherwise on the primary screen.
+    explicit HelpWindows(QObject *parent);
+    ~HelpWindows() override;
+
+    // Opens the help window, or brings the open one forward.
+    void showHelp();
+    void closeHelp();
+
+    // The open window, or nullptr while it is closed.
+    QWidget *helpWindow() const;
+    QWidget *aboutWindow() const;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void showAbout();
+    QWidget *buildHelp();
+    QWidget *buildAbout();
+    void open(QWidget *window);
+    static void bringForward(QWidget *window);
+    void centre(QWidget *window) const;
+    QScreen *screen() const;
+
+    QPointer<QWidget> m_help;
+    QPointer<QWidget> m_about;
+};
+
+} // namespace card
