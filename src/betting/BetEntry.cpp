@@ -1,0 +1,51 @@
+#include "BetEntry.h"
+
+#include "text/TextHelpers.h"
+
+#include <cmath>
+
+namespace card {
+
+QString amountRule(const QString &text)
+{
+    const std::optional<double> read = value(text);
+    if (!read)
+        return QString(); // the field's next change turns this into "0"
+    const double v = std::floor(qBound(0.0, *read, kMaxAmount));
+    return trim(numberText(v));
+}
+
+QString settledAmount(const QString &text)
+{
+    QString shown = amountRule(text);
+    QString next = amountRule(shown);
+    while (next != shown) {
+        shown = next;
+        next = amountRule(shown);
+    }
+    return shown;
+}
+
+QString quickStake(const QString &text, Qt::MouseButton button)
+{
+    if (text.isEmpty())
+        return QStringLiteral("0");
+    const std::optional<double> current = value(text);
+    if (!current)
+        return settledAmount(text);
+    double inc = 10;
+    if (button == Qt::RightButton)
+        inc = 50;
+    else if (button == Qt::MiddleButton)
+        inc = 100;
+    // Setting the sum runs the amount rule, which caps it; the cap on more
+    // than six characters then finds nothing left to do.
+    return settledAmount(trim(numberText(*current + inc)));
+}
+
+QStringList betTypeChoices()
+{
+    return {kWin, kPlace, kEachWay};
+}
+
+} // namespace card
