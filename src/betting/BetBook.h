@@ -1,0 +1,61 @@
+// The bet list: bet lines written exactly as the host reads them, kept
+// sorted, with the running total the player owes the host and the index of
+// the line last clicked. The window shows what the book reports after each
+// call; it keeps no copy of its own.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace card {
+
+// Runners are numbered from 1 to this.
+inline constexpr double kLastRunner = 20;
+
+// The one text form of a bet, "Bet 100 on 9 Win": the numbers in number
+// text, type as given.
+QString betLine(double amount, double runner, const QString &type);
+
+class BetBook {
+public:
+    enum class AddResult {
+        Added,   // lines and total changed
+        Ignored, // amount below 1, or runner outside 1 to 20: nothing changed
+        Failed,  // a number too large to read: nothing changed; the window
+                 // empties the amount and runner fields
+    };
+
+    // Ascending, letter case ignored: the order shown and sent.
+    const QStringList &lines() const { return lines_; }
+    // The total in number text (" 200"); "0" at start and after clear().
+    const QString &totalText() const { return total_; }
+    // The index last passed to select(); -1 at start.
+    int selectedIndex() const { return selected_; }
+
+    // Adds the bet read from the three fields' texts. The type "Each Way"
+    // adds a Win and a Place line; any other text is the type as it stands.
+    // A new line replaces a listed one for the same runner and type, so a
+    // changed stake takes the place of the old one. The total is worked out
+    // afresh from all lines; a type containing "Each" counts twice.
+    AddResult add(const QString &amountText, const QString &runnerText, const QString &typeText);
+
+    // Call on the player's click in the list only, with the list's current
+    // row (-1 when the click left none); not when the window refills it.
+    void select(int index);
+
+    // Removes the line at the remembered index, if there is one, and works
+    // out the total again. The index stays, so a second delete removes the
+    // line that moved up into its place.
+    void deleteSelected();
+
+    // Empties the list and sets the total to "0"; the index stays. The
+    // window empties the amount and runner fields.
+    void clear();
+
+private:
+    QStringList lines_;
+    QString total_ = QStringLiteral("0");
+    int selected_ = -1;
+};
+
+} // namespace card

@@ -1,0 +1,205 @@
+#include <QTest>
+
+#include "betting/BetBook.h"
+
+using namespace card;
+
+namespace {
+
+using Adds = QList<QStringList>; // each: amount text, runner text, type text
+
+QString nameOf(BetBook::AddResult result)
+{
+    switch (result) {
+    case BetBook::AddResult::Added:
+        return QStringLiteral("Added");
+    case BetBook::AddResult::Ignored:
+        return QStringLiteral("Ignored");
+    case BetBook::AddResult::Failed:
+        return QStringLiteral("Failed");
+    }
+    return QString();
+}
+
+QStringList addAll(BetBook &book, const Adds &adds)
+{
+    QStringList results;
+    for (const QStringList &a : adds)
+        results << nameOf(book.add(a.at(0), a.at(1), a.at(2)));
+    return results;
+}
+
+} // namespace
+
+class TestBetBook : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void add_data();
+    void add();
+    void deleteSelected_data();
+    void deleteSelected();
+    void clearKeepsIndex();
+};
+
+void TestBetBook::add_data()
+{
+    QTest::addColumn<Adds>("adds");
+    QTest::addColumn<QStringList>("results");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("total");
+
+    const QStringList added{"Added"};
+    const QStringList twoAdded{"Added", "Added"};
+
+    QTest::newRow("win into empty list")
+        << Adds{{"100", "9", "Win"}} << added << QStringList{"Bet 100 on 9 Win"} << " 100";
+    QTest::newRow("each way splits, runner read past spaces")
+        << Adds{{"100", " 3", "Each Way"}} << added
+        << QStringList{"Bet 100 on 3 Place", "Bet 100 on 3 Win"} << " 200";
+    QTest::newRow("fractional runner in number text")
+        << Adds{{"100", "2.5", "Win"}} << added << QStringList{"Bet 100 on 2.5 Win"} << " 100";
+    QTest::newRow("typed type kept as it stands")
+        << Adds{{"100", "4", "Forecast"}} << added << QStringList{"Bet 100 on 4 Forecast"} << " 100";
+
+    // The total rule holds for a single line as for many.
+    QTest::newRow("typed each way counts twice alone")
+        << Adds{{"100", "9", "Each way"}} << added << QStringList{"Bet 100 on 9 Each way"} << " 200";
+    QTest::newRow("typed each way counts twice with others")
+        << Adds{{"50", "1", "Win"}, {"100", "9", "Each way"}} << twoAdded
+        << QStringList{"Bet 100 on 9 Each way", "Bet 50 on 1 Win"} << " 250";
+
+    QTest::newRow("sorted as text")
+        << Adds{{"50", "9", "Win"}, {"100", "9", "Place"}} << twoAdded
+        << QStringList{"Bet 100 on 9 Place", "Bet 50 on 9 Win"} << " 150";
+    QTest::newRow("sorted with case ignored")
+        << Adds{{"100", "1", "Win"}, {"100", "1", "place"}} << twoAdded
+        << QStringList{"Bet 100 on 1 place", "Bet 100 on 1 Win"} << " 200";
+
+    // A second bet on the same runner and type replaces the first.
+    QTest::newRow("raised stake replaces the old")
+        << Adds{{"50", "9", "Win"}, {"100", "9", "Win"}} << twoAdded
+        << QStringList{"Bet 100 on 9 Win"} << " 100";
+    QTest::newRow("lowered stake replaces the old")
+        << Adds{{"100", "9", "Win"}, {"50", "9", "Win"}} << twoAdded
+        << QStringList{"Bet 50 on 9 Win"} << " 50";
+    QTest::newRow("each way replaces a win")
+        << Adds{{"50", "3", "Win"}, {"100", "3", "Each Way"}} << twoAdded
+        << QStringList{"Bet 100 on 3 Place", "Bet 100 on 3 Win"} << " 200";
+    QTest::newRow("win replaces only the win of an each way")
+        << Adds{{"100", "3", "Each Way"}, {"20", "3", "Win"}} << twoAdded
+        << QStringList{"Bet 100 on 3 Place", "Bet 20 on 3 Win"} << " 120";
+    QTest::newRow("same runner written differently")
+        << Adds{{"50", "9", "Win"}, {"100", "9.0", "Win"}} << twoAdded
+        << QStringList{"Bet 100 on 9 Win"} << " 100";
+    QTest::newRow("runner 3 and 13 are different")
+        << Adds{{"100", "3", "Win"}, {"50", "13", "Win"}} << twoAdded
+        << QStringList{"Bet 100 on 3 Win", "Bet 50 on 13 Win"} << " 150";
+    QTest::newRow("type in other case is another bet")
+        << Adds{{"100", "9", "Win"}, {"50", "9", "win"}} << twoAdded
+        << QStringList{"Bet 100 on 9 Win", "Bet 50 on 9 win"} << " 150";
+
+    QTest::newRow("runner 1 and 20 accepted")
+        << Adds{{"10", "1", "Win"}, {"10", "20", "Win"}} << twoAdded
+        << QStringList{"Bet 10 on 1 Win", "Bet 10 on 20 Win"} << " 20";
+    // Ignored adds leave even the start total "0" untouched.
+    QTest::newRow("runner 21 ignored") << Adds{{"100", "21", "Win"}} << QStringList{"Ignored"}
+                                       << QStringList{} << "0";
+    QTest::newRow("runner just over 20 ignored") << Adds{{"100", "20.5", "Win"}}
+                                                 << QStringList{"Ignored"} << QStringList{} << "0";
+    QTest::newRow("runner 0 ignored") << Adds{{"100", "0", "Win"}} << QStringList{"Ignored"}
+                                      << QStringList{} << "0";
+    QTest::newRow("empty runner ignored") << Adds{{"100", "", "Win"}} << QStringList{"Ignored"}
+                                          << QStringList{} << "0";
+    QTest::newRow("amount 0 ignored") << Adds{{"0", "9", "Win"}} << QStringList{"Ignored"}
+                                      << QStringList{} << "0";
+    QTest::newRow("empty amount ignored") << Adds{{"", "9", "Win"}} << QStringList{"Ignored"}
+                                          << QStringList{} << "0";
+    QTest::newRow("amount under 1 ignored") << Adds{{"0.5", "9", "Win"}} << QStringList{"Ignored"}
+                                            << QStringList{} << "0";
+
+    // Failures leave what was added before, lines and total alike.
+    QTest::newRow("amount too large to read")
+        << Adds{{"100", "9", "Win"}, {"1E400", "3", "Win"}} << QStringList{"Added", "Failed"}
+        << QStringList{"Bet 100 on 9 Win"} << " 100";
+    QTest::newRow("runner too large to read")
+        << Adds{{"100", "9", "Win"}, {"100", "-1E400", "Win"}} << QStringList{"Added", "Failed"}
+        << QStringList{"Bet 100 on 9 Win"} << " 100";
+    QTest::newRow("amount that prints beyond the largest number")
+        << Adds{{"100", "9", "Win"}, {"1.7976931348623157E308", "3", "Win"}}
+        << QStringList{"Added", "Failed"} << QStringList{"Bet 100 on 9 Win"} << " 100";
+    QTest::newRow("total beyond the largest number")
+        << Adds{{"1E308", "1", "Win"}, {"1E308", "2", "Win"}} << QStringList{"Added", "Failed"}
+        << QStringList{"Bet 1E+308 on 1 Win"} << " 1E+308";
+}
+
+void TestBetBook::add()
+{
+    QFETCH(Adds, adds);
+    QFETCH(QStringList, results);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, total);
+
+    BetBook book;
+    QCOMPARE(addAll(book, adds), results);
+    QCOMPARE(book.lines(), lines);
+    QCOMPARE(book.totalText(), total);
+    QCOMPARE(book.selectedIndex(), -1);
+}
+
+void TestBetBook::deleteSelected_data()
+{
+    QTest::addColumn<int>("index");
+    QTest::addColumn<int>("deletes");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("total");
+
+    const QString place3 = "Bet 100 on 3 Place", win3 = "Bet 100 on 3 Win",
+                  eachWay9 = "Bet 50 on 9 Each way";
+
+    QTest::newRow("never clicked") << -1 << 1 << QStringList{place3, win3, eachWay9} << " 300";
+    QTest::newRow("past the end") << 3 << 1 << QStringList{place3, win3, eachWay9} << " 300";
+    QTest::newRow("first line") << 0 << 1 << QStringList{win3, eachWay9} << " 200";
+    QTest::newRow("typed each way still counts twice") << 1 << 1 << QStringList{place3, eachWay9}
+                                                       << " 200";
+    QTest::newRow("second delete takes the line moved up") << 0 << 2 << QStringList{eachWay9}
+                                                           << " 100";
+    QTest::newRow("last line, then nothing there") << 2 << 2 << QStringList{place3, win3} << " 200";
+    QTest::newRow("every line") << 0 << 3 << QStringList{} << " 0";
+}
+
+void TestBetBook::deleteSelected()
+{
+    QFETCH(int, index);
+    QFETCH(int, deletes);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, total);
+
+    BetBook book;
+    addAll(book, {{"100", "3", "Each Way"}, {"50", "9", "Each way"}});
+    book.select(index);
+    for (int i = 0; i < deletes; ++i)
+        book.deleteSelected();
+    QCOMPARE(book.lines(), lines);
+    QCOMPARE(book.totalText(), total);
+    QCOMPARE(book.selectedIndex(), index);
+}
+
+void TestBetBook::clearKeepsIndex()
+{
+    BetBook book;
+    addAll(book, {{"100", "3", "Each Way"}, {"50", "9", "Win"}});
+    book.select(1);
+    book.clear();
+    QCOMPARE(book.lines(), QStringList());
+    QCOMPARE(book.totalText(), QStringLiteral("0"));
+    QCOMPARE(book.selectedIndex(), 1);
+
+    // The kept index now points at whatever line comes to stand there.
+    addAll(book, {{"20", "5", "Win"}, {"10", "5", "Place"}});
+    book.deleteSelected();
+    QCOMPARE(book.lines(), QStringList{"Bet 10 on 5 Place"});
+    QCOMPARE(book.totalText(), QStringLiteral(" 10"));
+}
+
+QTEST_GUILESS_MAIN(TestBetBook)
+#include "tst_betbook.moc"
