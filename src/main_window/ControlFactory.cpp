@@ -65,8 +65,10 @@ QWidget *makeLabel(QWidget *parent, const ControlSpec &spec)
         a = (a & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
     }
     label->setAlignment(a);
-    if (spec.flags & Border)
-        label->setFrameStyle(QFrame::Box | QFrame::Plain);
+    if (spec.flags & Border) {
+        label->setFrameShape(QFrame::Box);
+        label->setFrameShadow(QFrame::Plain);
+    }
     applyColours(label, spec, QPalette::Window, QPalette::WindowText);
     return label;
 }

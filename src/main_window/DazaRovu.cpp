@@ -2,6 +2,8 @@
 
 #include "ControlFactory.h"
 #include "Settings.h"
+#include "info/HelpWindows.h"
+#include "info/RulesPanel.h"
 #include "link/CardGlob.h"
 #include "link/Link.h"
 
@@ -9,6 +11,8 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QWindow>
 
@@ -39,6 +43,9 @@ DazaRovu::DazaRovu(Link &link, QWidget *parent)
     layOutRunnerSlots();
 
     connect(control<QCheckBox>(this, "StayOnTop"), &QCheckBox::toggled, this, &DazaRovu::setStayOnTop);
+    new RulesPanel(control<QPlainTextEdit>(this, "Text1"), control<QPushButton>(this, "Command1"), this);
+    help_ = new HelpWindows(this);
+    connect(control<QPushButton>(this, "Help"), &QPushButton::clicked, help_, &HelpWindows::showHelp);
 }
 
 DazaRovu::~DazaRovu()
@@ -121,6 +128,7 @@ void DazaRovu::closeEvent(QCloseEvent *event)
     closing_ = true;
     hide();
     CardGlob::close(link_);
+    help_->closeHelp();
     savePosition();
     Q_EMIT shutDown();
 }

@@ -16,6 +16,7 @@ class QCloseEvent;
 
 namespace card {
 
+class HelpWindows;
 class Link;
 
 class DazaRovu : public QWidget {
@@ -43,6 +44,7 @@ private:
     void setStayOnTop(bool onTop);
 
     Link &link_;
+    HelpWindows *help_ = nullptr;
     bool closing_ = false;
     struct Panels;
     Panels *panels_ = nullptr;

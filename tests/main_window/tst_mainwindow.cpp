@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "info/HelpWindows.h"
 #include "main_window/DazaRovu.h"
 #include "main_window/Layout.h"
 #include "support/RecordingLink.h"
@@ -96,7 +97,11 @@ void TestMainWindow::shutDownOrderAndSettings()
     QSignalSpy ended(&w, &DazaRovu::shutDown);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.findChild<QWidget *>(QStringLiteral("Help")), Qt::LeftButton);
+    auto *help = w.findChild<HelpWindows *>();
+    QVERIFY(help->helpWindow());
     w.close();
+    QVERIFY(!help->helpWindow());
     w.close(); // a second close runs nothing again
     QCOMPARE(ended.count(), 1);
     QVERIFY(!w.isVisible());
