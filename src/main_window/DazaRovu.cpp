@@ -2,6 +2,7 @@
 
 #include "ControlFactory.h"
 #include "Settings.h"
+#include "betting/BetPanel.h"
 #include "info/HelpWindows.h"
 #include "info/RulesPanel.h"
 #include "link/CardGlob.h"
@@ -22,10 +23,6 @@
 
 namespace card {
 
-// The panels that bind each area's controls to its core objects.
-struct DazaRovu::Panels {
-};
-
 DazaRovu::DazaRovu(Link &link, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
@@ -38,20 +35,17 @@ DazaRovu::DazaRovu(Link &link, QWidget *parent)
     move(toPixels(kDesignLeft), toPixels(kDesignTop));
 
     CardGlob::open(link_);
-    panels_ = new Panels;
     restorePosition();
     layOutRunnerSlots();
 
     connect(control<QCheckBox>(this, "StayOnTop"), &QCheckBox::toggled, this, &DazaRovu::setStayOnTop);
+    new BetPanel(this, link_);
     new RulesPanel(control<QPlainTextEdit>(this, "Text1"), control<QPushButton>(this, "Command1"), this);
     help_ = new HelpWindows(this);
     connect(control<QPushButton>(this, "Help"), &QPushButton::clicked, help_, &HelpWindows::showHelp);
 }
 
-DazaRovu::~DazaRovu()
-{
-    delete panels_;
-}
+DazaRovu::~DazaRovu() = default;
 
 void DazaRovu::warnIfLinkMissing()
 {

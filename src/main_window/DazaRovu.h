@@ -46,8 +46,6 @@ private:
     Link &link_;
     HelpWindows *help_ = nullptr;
     bool closing_ = false;
-    struct Panels;
-    Panels *panels_ = nullptr;
 };
 
 } // namespace card

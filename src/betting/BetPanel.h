@@ -1,0 +1,47 @@
+// Binds the bet entry fields, the bet list and its buttons to a BetBook,
+// and "Send" to the link.
+#pragma once
+
+#include "BetBook.h"
+
+#include <QObject>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QWidget;
+
+namespace card {
+
+class Link;
+
+class BetPanel : public QObject {
+    Q_OBJECT
+public:
+    // window holds the controls named in the main window's layout table.
+    BetPanel(QWidget *window, Link &link);
+
+    const BetBook &book() const { return book_; }
+
+private:
+    void amountChanged();
+    void quickStake(Qt::MouseButton button);
+    void add();
+    void remove();
+    void clear();
+    void send();
+    void showBook();
+
+    QWidget *window_;
+    Link &link_;
+    BetBook book_;
+    QLineEdit *amount_;
+    QLineEdit *runner_;
+    QComboBox *type_;
+    QListWidget *list_;
+    QLabel *total_;
+    QLineEdit *hostName_;
+};
+
+} // namespace card
