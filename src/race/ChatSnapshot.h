@@ -1,0 +1,54 @@
+// One fetch of the chat text, held as the bytes of the scratch file and read
+// back as chat lines.
+//
+// A chat line ends at CR or CR LF; a lone LF stays inside it; a line that is
+// empty or only spaces is not a chat line; the others keep their spaces.
+// Searches run on the bytes, so a click decodes only the lines it keeps and
+// a long evening's chat costs a few passes over the text, not a string per
+// line.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace card {
+
+class ChatSnapshot {
+public:
+    explicit ChatSnapshot(const QString &rawChat);
+
+    // What the scratch file holds: the chat in Windows-1252, then CR LF.
+    const QByteArray &bytes() const { return bytes_; }
+
+    // Rewrites the scratch file at path in one atomic replace; a link planted
+    // there is replaced, not written through. False when it cannot be written.
+    bool writeScratchFile(const QString &path) const;
+
+    struct Found {
+        QString line;   // the chat line, untrimmed
+        qsizetype next; // byte offset where the chat lines after it begin
+    };
+    // The last chat line that contains needle; nullopt when none does (and
+    // for an empty needle, which no caller has).
+    std::optional<Found> lastLineContaining(const QString &needle) const;
+
+    // The chat lines from byte offset from (0 or a Found::next) to the end.
+    QStringList lines(qsizetype from = 0) const;
+
+private:
+    qsizetype findLast(const QByteArray &needle) const;
+    Found lineAround(qsizetype at) const;
+
+    QByteArray bytes_;
+};
+
+// The chat lines of a raw chat text, exactly as reading back its scratch
+// file gives them.
+QStringList chatLines(const QString &rawChat);
+
+// ChatSnapshot(rawChat).writeScratchFile(path).
+bool writeScratchFile(const QString &path, const QString &rawChat);
+
+} // namespace card
