@@ -1,0 +1,46 @@
+#include "RunnerDetails.h"
+
+#include "text/TextHelpers.h"
+
+#include <algorithm>
+
+namespace card {
+
+namespace {
+
+qsizetype lastLineWith(const QStringList &lines, const QString &text)
+{
+    for (qsizetype j = lines.size() - 1; j >= 0; --j) {
+        if (lines[j].contains(text))
+            return j;
+    }
+    return -1;
+}
+
+qsizetype startLine(const QStringList &list2, int index)
+{
+    const QString number = trim(numberText(index)) + u'.';
+    qsizetype at = lastLineWith(list2, QStringLiteral("Runner #") + number);
+    if (at < 0)
+        at = lastLineWith(list2, QStringLiteral("Horse #") + number);
+    return std::max<qsizetype>(at, 0);
+}
+
+} // namespace
+
+QString runnerDescription(const QStringList &list2, int index)
+{
+    QString d;
+    for (qsizetype j = startLine(list2, index); j < list2.size(); ++j) {
+        if (!d.isEmpty())
+            d += u' ';
+        d += list2[j];
+        // "FormGuide:" holds no space, so joining cannot make one: the new
+        // line alone decides, and the text is not searched again each time.
+        if (list2[j].contains(QLatin1String("FormGuide:")))
+            break;
+    }
+    return d;
+}
+
+} // namespace card
