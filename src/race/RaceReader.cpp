@@ -1,0 +1,77 @@
+#include "RaceReader.h"
+
+#include "ChatSnapshot.h"
+#include "HostDetection.h"
+#include "Markers.h"
+#include "RunnerDetails.h"
+#include "RunnerLines.h"
+#include "text/TextHelpers.h"
+
+#include <utility>
+
+namespace card {
+
+RaceReader::RaceReader()
+    : resume_(expertsMarker())
+{
+    resetHeader();
+}
+
+void RaceReader::getRunners(const QString &rawChat, QString &hostName, const QString &scratchPath)
+{
+    const ChatSnapshot chat(rawChat);
+    chat.writeScratchFile(scratchPath); // only a by-product: the click goes on without it
+    detectHost(chat, hostName);
+    list2_.clear();
+    if (hostName.isEmpty()) {
+        waList_ = chat.lines();
+    } else {
+        waList_ = chat.lines(unreadStart(chat));
+        readRunners(hostName);
+    }
+    resetHeader();
+}
+
+std::optional<RunnerDetails> RaceReader::runnerClicked(int index)
+{
+    resetHeader();
+    if (index < 1 || index >= kSlotCount || slots_[index].caption.isEmpty())
+        return std::nullopt;
+    return RunnerDetails{runnerDescription(list2_, index), slots_[index].caption, numberText(index)};
+}
+
+// Where the lines not yet read begin: after the last experts line, else
+// after the line where the previous click stopped, else at the start.
+qsizetype RaceReader::unreadStart(const ChatSnapshot &chat) const
+{
+    auto found = chat.lastLineContaining(expertsMarker());
+    if (!found)
+        found = chat.lastLineContaining(resume_);
+    return found ? found->next : 0;
+}
+
+void RaceReader::readRunners(const QString &host)
+{
+    // The host may still be printing: the next click starts from here even
+    // when the experts line has scrolled out of the chat by then.
+    if (waList_.size() > 3)
+        resume_ = waList_[waList_.size() - 3];
+    list2_ = hostRunnerLines(waList_, host);
+    fillSlots();
+}
+
+void RaceReader::fillSlots()
+{
+    slots_.fill(RunnerSlot{});
+    for (const QString &line : std::as_const(list2_)) {
+        for (const RunnerEntry &entry : runnerEntries(line))
+            slots_[entry.slot] = RunnerSlot{entry.caption, true};
+    }
+}
+
+void RaceReader::resetHeader()
+{
+    slots_[0].caption = QStringLiteral("Runners");
+}
+
+} // namespace card

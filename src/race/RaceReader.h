@@ -1,0 +1,73 @@
+// Race reading: from the chat text to the runner slots.
+//
+// The window owns one RaceReader. A "Get Runners" click fetches the chat text
+// through the link and hands it to getRunners(), which
+//   1. takes a ChatSnapshot of it and rewrites the scratch file,
+//   2. puts the host's name into the window's host field (HostDetection),
+//   3. drops the chat lines up to the last experts line, or up to the line
+//      where the previous click stopped reading (the resume marker),
+//   4. keeps the host's runner lines in list2() (RunnerLines),
+//   5. fills the 20 runner slots from them; slot 0 is the header.
+// A click on a slot asks runnerClicked() what to show (RunnerDetails).
+// The window then refreshes its controls from what the reader reports.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <optional>
+
+namespace card {
+
+class ChatSnapshot;
+
+// One runner slot: caption '<number>. <name>', opaque while it holds a
+// runner; empty and transparent otherwise, so the window shows through.
+struct RunnerSlot {
+    QString caption;
+    bool opaque = false;
+};
+
+// What a click on a filled slot shows.
+struct RunnerDetails {
+    QString formDisp;    // the runner's description up to its form guide
+    QString thisHorse;   // the slot's caption
+    QString horseToBack; // the slot's index as number text (' 3')
+};
+
+class RaceReader {
+public:
+    static constexpr int kSlotCount = 21; // the header and runners 1 to 20
+
+    RaceReader();
+
+    // The whole "Get Runners" click once the chat text has been fetched.
+    // hostName is the window's host field: detection may overwrite it, and
+    // its text (untrimmed) is the speaker whose runner lines are read. With
+    // it empty, list2() is emptied and the slots keep their captions. A
+    // scratch file that cannot be written does not stop the click.
+    void getRunners(const QString &rawChat, QString &hostName,
+                    const QString &scratchPath = QStringLiteral("temp.tmp"));
+
+    // A click on slot index. nullopt when the click changes nothing but the
+    // header: the header itself, an index outside the slots, an empty slot.
+    std::optional<RunnerDetails> runnerClicked(int index);
+
+    const QStringList &waList() const { return waList_; }
+    const QStringList &list2() const { return list2_; }
+    const QString &resumeMarker() const { return resume_; }
+    const std::array<RunnerSlot, kSlotCount> &slots() const { return slots_; }
+
+private:
+    qsizetype unreadStart(const ChatSnapshot &chat) const;
+    void readRunners(const QString &host);
+    void fillSlots();
+    void resetHeader();
+
+    QStringList waList_;
+    QStringList list2_;
+    QString resume_;
+    std::array<RunnerSlot, kSlotCount> slots_;
+};
+
+} // namespace card

@@ -1,0 +1,364 @@
+#include <QTest>
+
+#include "race/Markers.h"
+#include "race/RaceReader.h"
+#include "text/Cp1252.h"
+#include "text/TextHelpers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+using namespace card;
+
+namespace {
+
+const QString NB = QStringLiteral("\u00a0");
+
+QByteArray fixtureBytes(const QString &name)
+{
+    QFile file(QStringLiteral(CARD_FIXTURES "/race/") + name);
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return file.readAll();
+}
+
+QString fixture(const QString &name)
+{
+    return fromCp1252(fixtureBytes(name));
+}
+
+// The filled slots as "index|caption"; every other slot must be empty and
+// transparent, and the header must read "Runners".
+QStringList filledSlots(const RaceReader &reader)
+{
+    QStringList out;
+    const auto &slots = reader.slots();
+    for (int i = 1; i < RaceReader::kSlotCount; ++i) {
+        if (!slots[i].caption.isEmpty() || slots[i].opaque) {
+            out << QString::number(i) + u'|' + slots[i].caption;
+            if (!slots[i].opaque || slots[i].caption.isEmpty())
+                out << QStringLiteral("slot %1 half filled").arg(i);
+        }
+    }
+    if (slots[0].caption != QLatin1String("Runners"))
+        out << "header: " + slots[0].caption;
+    return out;
+}
+
+} // namespace
+
+class TestRaceReader : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void meetings_data();
+    void meetings();
+    void details_data();
+    void details();
+    void scrolledChatResumesReading();
+    void noHostKeepsSlots();
+    void clickOnHeaderOrEmptySlot();
+    void scratchFile();
+    void unwritableScratchStillReads();
+    void matchesLineByLineReading();
+
+private:
+    QTemporaryDir workDir_;
+    QString oldDir_;
+};
+
+void TestRaceReader::initTestCase()
+{
+    QVERIFY(workDir_.isValid());
+    oldDir_ = QDir::currentPath();
+    QVERIFY(QDir::setCurrent(workDir_.path())); // the scratch file lands here
+}
+
+void TestRaceReader::cleanupTestCase()
+{
+    QDir::setCurrent(oldDir_);
+}
+
+void TestRaceReader::meetings_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QStringList>("list2");
+    QTest::addColumn<QStringList>("slots");
+    QTest::newRow("clean horse meeting")
+        << "horse_meeting.txt" << "Tote"
+        << QStringList{"Horse #1. Dobbin: a fine stayer who likes soft ground",
+                       "Trained by Mrs Hay, ridden by Jo Small", "FormGuide: 1-2-1",
+                       "Horse #2. Bluebell: quick out of the stalls", "FormGuide: 3-3-2",
+                       "Horse #10. Thunder Road: the favourite", "FormGuide: 1-1-4"}
+        << QStringList{"1|1. Dobbin", "2|2. Bluebell", "10|10. Thunder Road"};
+    QTest::newRow("greyhound meeting")
+        << "greyhound_meeting.txt" << "Dog Star"
+        << QStringList{"Runner #1. Rocket: fast from trap one", "FormGuide: 2-2-1",
+                       "Runner #12. Flash: a sprinter from the north",
+                       "Clocked 29.1 seconds last week", "FormGuide: 1-3-1"}
+        << QStringList{"1|1. Rocket", "12|12. Flash"};
+    QTest::newRow("busy room")
+        << "busy_room.txt" << "Tote"
+        << QStringList{"Horse #3. Dobbin: a fine stayer", "FormGuide: 2-1-1",
+                       "Horse #4. Bay Lad: late entry", "FormGuide: 4-4-4"}
+        << QStringList{"3|3. Dobbin", "4|4. Bay Lad"};
+    QTest::newRow("runner lines without the no-break space")
+        << "no_break_space_missing.txt" << "Tote"
+        << QStringList{"Horse #3. Clover: this one has it", "FormGuide: 5-2-3"}
+        << QStringList{"3|3. Clover"};
+    QTest::newRow("broken runner lines")
+        << "broken_runner_lines.txt" << "Tote"
+        << QStringList{"Horse #1. Dobbin: a fine stayer", "Horse #4 Nodot: no full stop anywhere",
+                       "Horse #5. Nocolon and no end to the name", "Horse #0. Zero: numbered nought",
+                       "Horse #21. Extra: one too many", "Horse #2.5. Half: between two and three",
+                       "Horse #1E400. Huge: too large to read",
+                       "Horse #3. Clover: read after the broken ones", "FormGuide: 5-2-3"}
+        << QStringList{"1|1. Dobbin", "2|2. 5. Half", "3|3. Clover"};
+}
+
+void TestRaceReader::meetings()
+{
+    QFETCH(QString, file);
+    QFETCH(QString, host);
+    QFETCH(QStringList, list2);
+    QFETCH(QStringList, slots);
+    RaceReader reader;
+    QString hostName;
+    reader.getRunners(fixture(file), hostName);
+    QCOMPARE(hostName, host);
+    QCOMPARE(reader.list2(), list2);
+    QCOMPARE(filledSlots(reader), slots);
+    // What was read stops at the last experts line: the host's.
+    QVERIFY(!reader.waList().join(u'\n').contains(expertsMarker()));
+}
+
+void TestRaceReader::details_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<int>("index");
+    QTest::addColumn<QString>("formDisp");
+    QTest::addColumn<QString>("thisHorse");
+    QTest::addColumn<QString>("horseToBack");
+    QTest::newRow("background line left out")
+        << "horse_meeting.txt" << 1
+        << "Horse #1. Dobbin: a fine stayer who likes soft ground Trained by Mrs Hay, ridden by Jo Small FormGuide: 1-2-1"
+        << "1. Dobbin" << " 1";
+    QTest::newRow("two-digit slot") << "horse_meeting.txt" << 10
+                                    << "Horse #10. Thunder Road: the favourite FormGuide: 1-1-4"
+                                    << "10. Thunder Road" << " 10";
+    QTest::newRow("greyhound in the right column")
+        << "greyhound_meeting.txt" << 12
+        << "Runner #12. Flash: a sprinter from the north Clocked 29.1 seconds last week FormGuide: 1-3-1"
+        << "12. Flash" << " 12";
+    QTest::newRow("broken lines shown up to the form guide")
+        << "broken_runner_lines.txt" << 3 << "Horse #3. Clover: read after the broken ones FormGuide: 5-2-3"
+        << "3. Clover" << " 3";
+}
+
+void TestRaceReader::details()
+{
+    QFETCH(QString, file);
+    QFETCH(int, index);
+    RaceReader reader;
+    QString hostName;
+    reader.getRunners(fixture(file), hostName);
+    const std::optional<RunnerDetails> shown = reader.runnerClicked(index);
+    QVERIFY(shown);
+    QTEST(shown->formDisp, "formDisp");
+    QTEST(shown->thisHorse, "thisHorse");
+    QTEST(shown->horseToBack, "horseToBack");
+}
+
+void TestRaceReader::scrolledChatResumesReading()
+{
+    RaceReader reader;
+    QString hostName;
+    reader.getRunners(fixture("scrolled_first.txt"), hostName);
+    QCOMPARE(filledSlots(reader), (QStringList{"1|1. Dobbin", "2|2. Bluebell"}));
+    QCOMPARE(reader.resumeMarker(), "Tote: " + NB + "FormGuide: 3-3-2");
+
+    // The experts line has scrolled away: reading resumes after the marker,
+    // so only what the host printed since is read.
+    reader.getRunners(fixture("scrolled_second.txt"), hostName);
+    QCOMPARE(hostName, QStringLiteral("Tote"));
+    QCOMPARE(reader.waList().first(), QStringLiteral("Ann: come on Bluebell"));
+    QCOMPARE(reader.list2(), (QStringList{"Horse #3. Clover: a late developer", "FormGuide: 5-2-3"}));
+    QCOMPARE(filledSlots(reader), QStringList{"3|3. Clover"});
+    QCOMPARE(reader.resumeMarker(), "Tote: " + NB + "Horse #3. Clover: a late developer");
+
+    // Without the marker the same chat is read again from its first line.
+    RaceReader fresh;
+    fresh.getRunners(fixture("scrolled_second.txt"), hostName);
+    QCOMPARE(fresh.list2().first(), QStringLiteral("FormGuide: 1-2-1"));
+    QCOMPARE(filledSlots(fresh), (QStringList{"2|2. Bluebell", "3|3. Clover"}));
+}
+
+void TestRaceReader::noHostKeepsSlots()
+{
+    RaceReader reader;
+    QString hostName;
+    reader.getRunners(fixture("horse_meeting.txt"), hostName);
+    const QStringList before = filledSlots(reader);
+
+    hostName.clear();
+    const QString chat = QStringLiteral("Ann: anyone racing?\r\n\r\nBob: not yet");
+    reader.getRunners(chat, hostName);
+    QCOMPARE(hostName, QString());
+    QCOMPARE(reader.waList(), (QStringList{"Ann: anyone racing?", "Bob: not yet"}));
+    QVERIFY(reader.list2().isEmpty());
+    QCOMPARE(filledSlots(reader), before);
+
+    const std::optional<RunnerDetails> shown = reader.runnerClicked(2);
+    QVERIFY(shown);
+    QCOMPARE(shown->formDisp, QString());
+    QCOMPARE(shown->thisHorse, QStringLiteral("2. Bluebell"));
+    QCOMPARE(shown->horseToBack, QStringLiteral(" 2"));
+}
+
+void TestRaceReader::clickOnHeaderOrEmptySlot()
+{
+    RaceReader reader;
+    QString hostName;
+    reader.getRunners(fixture("broken_runner_lines.txt"), hostName); // a 0 line wrote the header
+    QCOMPARE(reader.slots()[0].caption, QStringLiteral("Runners"));
+    for (int index : {0, 4, 20, -1, 21})
+        QVERIFY2(!reader.runnerClicked(index), qPrintable(QString::number(index)));
+    QCOMPARE(reader.slots()[0].caption, QStringLiteral("Runners"));
+}
+
+void TestRaceReader::scratchFile()
+{
+    QFile::remove("temp.tmp");
+    RaceReader reader;
+    QString hostName;
+    reader.getRunners(fixture("busy_room.txt"), hostName);
+    QFile file("temp.tmp");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), fixtureBytes("busy_room.txt") + "\r\n");
+}
+
+void TestRaceReader::unwritableScratchStillReads()
+{
+    RaceReader reader;
+    QString hostName;
+    reader.getRunners(fixture("greyhound_meeting.txt"), hostName, "no-such-folder/temp.tmp");
+    QCOMPARE(hostName, QStringLiteral("Dog Star"));
+    QCOMPARE(filledSlots(reader), (QStringList{"1|1. Rocket", "12|12. Flash"}));
+    QVERIFY(!QFile::exists("no-such-folder/temp.tmp"));
+}
+
+namespace {
+
+// The click read line by line, step for step as the chat is meant to be
+// read, with none of the reader's shortcuts over the bytes.
+struct LineByLine {
+    QStringList waList, list2;
+    QString resume = expertsMarker();
+
+    static QStringList readBack(const QString &raw)
+    {
+        const QString text = fromCp1252(toCp1252(raw) + "\r\n");
+        QStringList lines;
+        QString line;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            if (text[i] != u'\r') {
+                line += text[i];
+                continue;
+            }
+            if (!trim(line).isEmpty())
+                lines << line;
+            line.clear();
+            if (i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        }
+        return lines;
+    }
+    qsizetype last(const QString &marker) const
+    {
+        qsizetype at = -1;
+        for (qsizetype i = 0; i < waList.size(); ++i)
+            at = find(waList[i], marker) > 0 ? i : at;
+        return at;
+    }
+    void name(const QString &marker, QString &host) const
+    {
+        const qsizetype i = last(marker);
+        const qsizetype at = i < 0 ? 0 : find(waList[i], marker);
+        if (at >= 3)
+            host = trim(left(waList[i], at - 3));
+    }
+    void click(const QString &raw, QString &host)
+    {
+        waList = readBack(raw);
+        name(expertsMarker(), host);
+        name(readyMarker(), host);
+        name(hostBannerMarker(), host);
+        list2.clear();
+        if (host.isEmpty())
+            return;
+        qsizetype k = last(expertsMarker());
+        if (k < 0)
+            k = last(resume);
+        waList.erase(waList.begin(), waList.begin() + (k + 1));
+        if (waList.size() > 3)
+            resume = waList[waList.size() - 3];
+        for (const QString &line : std::as_const(waList)) {
+            const QString p = trim(line);
+            if (p.startsWith(host + u':') && !p.contains("Background for Horse Number")
+                && mid(p, host.size() + 1).contains(NB))
+                list2 << trim(mid(mid(p, host.size() + 1), 4));
+        }
+    }
+};
+
+QString randomChat(QRandomGenerator &random)
+{
+    static const QStringList pieces{
+        "Tote: ", "Totem: ", "Ann: ", "Tote:", expertsMarker(), readyMarker(), hostBannerMarker(),
+        NB + "Horse #3. Dobbin: x", "FormGuide: 1", "\r", "\n", "\r\n", "\r\n", "  ", "x", "?",
+        QString::fromUtf8("☃"), "T", ":",
+    };
+    QString chat;
+    for (int n = random.bounded(40); n > 0; --n) {
+        if (random.bounded(8) == 0)
+            chat += fromCp1252(QByteArray(1, char(random.bounded(256))));
+        else
+            chat += pieces[random.bounded(pieces.size())];
+    }
+    return chat;
+}
+
+} // namespace
+
+void TestRaceReader::matchesLineByLineReading()
+{
+    // Thousands of clicks: leave the disk out, the scratch file has its own tests.
+    const QString kNoScratch = QStringLiteral("no-such-folder/temp.tmp");
+    QRandomGenerator random(20240601);
+    for (int round = 0; round < 3000; ++round) {
+        RaceReader reader;
+        LineByLine expected;
+        QString host = random.bounded(2) ? QStringLiteral("Tote") : QString();
+        QString expectedHost = host;
+        QString chat = randomChat(random);
+        for (int click = 0; click < 3; ++click) {
+            reader.getRunners(chat, host, kNoScratch);
+            expected.click(chat, expectedHost);
+            const QByteArray where = "round " + QByteArray::number(round) + " click "
+                + QByteArray::number(click) + ": " + chat.toUtf8().toPercentEncoding(" :#");
+            QVERIFY2(host == expectedHost, where);
+            QVERIFY2(reader.waList() == expected.waList, where);
+            QVERIFY2(reader.resumeMarker() == expected.resume, where);
+            QVERIFY2(reader.list2() == expected.list2, where);
+            // The chat scrolls: older text goes, new text comes.
+            chat = chat.mid(random.bounded(int(chat.size()) + 1)) + randomChat(random);
+        }
+    }
+}
+
+QTEST_GUILESS_MAIN(TestRaceReader)
+#include "tst_racereader.moc"
