@@ -1,0 +1,171 @@
+// Prints what a whole "Get Runners" click costs on chats of an evening and
+// far beyond: the chat's bytes decoded as the link hands them over, the
+// scratch file rewritten, the host found and the runners read. Each size is
+// set against a baseline that only walks the same bytes to find the line
+// ends, so the ratio says how many such passes a click costs.
+#include "race/Markers.h"
+#include "race/RaceReader.h"
+#include "text/Cp1252.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace card;
+
+namespace {
+
+const QString NB = QStringLiteral("\u00a0");
+
+// An evening in a race room: the host's meetings one after another, with
+// the players talking and betting between the host's lines.
+class ChatMaker {
+public:
+    explicit ChatMaker(bool withHost) : withHost_(withHost) {}
+
+    QByteArray make(int lineCount)
+    {
+        while (lines_ < lineCount)
+            withHost_ ? meeting() : chatter(20);
+        return toCp1252(text_);
+    }
+
+private:
+    void add(const QString &line)
+    {
+        text_ += line;
+        text_ += QLatin1String("\r\n");
+        ++lines_;
+    }
+    void host(const QString &text) { add("Tote: " + text); }
+    void chatter(int count)
+    {
+        static const char *const names[] = {"Ann", "Bob", "Totem", "Maribel", "Old Joe", "Zed"};
+        static const char *const says[] = {
+            "evening all, who is running tonight?", "100 on the grey for me please",
+            "that last race was fixed, I tell you", "brb, the kettle is on",
+            "has anyone seen the results board from the second race?",
+            "Tote: are you taking bets on the next one yet?",
+        };
+        for (int i = 0; i < count; ++i)
+            add(QString::fromLatin1(names[random_.bounded(6)]) + ": "
+                + QString::fromLatin1(says[random_.bounded(6)]));
+    }
+    void meeting()
+    {
+        host(hostBannerMarker());
+        host(QStringLiteral("Race %1 at Corvenna Downs, one mile on good ground").arg(++race_));
+        chatter(10);
+        host(expertsMarker());
+        for (int n = 1, runners = 8 + random_.bounded(5); n <= runners; ++n)
+            runner(n);
+        host(readyMarker());
+        chatter(40);
+    }
+    void runner(int n)
+    {
+        host(NB + QStringLiteral("Horse #%1. Runner Number %1: a fine stayer who likes soft ground").arg(n));
+        host(NB + QStringLiteral("Background for Horse Number %1: bred on the moor, by Dobbin out of Daisy").arg(n));
+        host(NB + QStringLiteral("Trained by Mrs Hay, ridden by Jo Small, carrying nine stone two"));
+        host(NB + QStringLiteral("FormGuide: %1-%2-%3").arg(n % 4 + 1).arg(n % 3 + 1).arg(n % 5 + 1));
+    }
+
+    bool withHost_;
+    QString text_;
+    int lines_ = 0;
+    int race_ = 0;
+    QRandomGenerator random_{7};
+};
+
+double millisecondsOf(const std::function<void()> &work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+struct Timing {
+    double fastest; // the run least disturbed on a shared machine
+    double median;  // a typical run, disk flushes included
+};
+
+// Enough runs to fill about a second, at least five.
+Timing timeRuns(const std::function<void()> &work)
+{
+    std::vector<double> times{millisecondsOf(work)};
+    const int runs = std::clamp(int(1000 / std::max(times[0], 0.01)), 5, 500);
+    while (int(times.size()) < runs)
+        times.push_back(millisecondsOf(work));
+    std::sort(times.begin(), times.end());
+    return {times.front(), times[times.size() / 2]};
+}
+
+volatile qsizetype sink = 0;
+
+// One pass over the bytes finding the line ends, copying nothing.
+void baseline(const QByteArray &bytes)
+{
+    qsizetype lines = 0;
+    const char *p = bytes.constData();
+    const char *const end = p + bytes.size();
+    for (; p < end; ++p) {
+        if (*p == '\r') {
+            ++lines;
+            if (p + 1 < end && p[1] == '\n')
+                ++p;
+        }
+    }
+    sink = lines;
+}
+
+Timing clickMs(const QByteArray &bytes, bool withHost, const QString &scratchPath)
+{
+    RaceReader reader;
+    QString hostName;
+    return timeRuns([&] {
+        if (!withHost)
+            hostName.clear();
+        reader.getRunners(fromCp1252(bytes), hostName, scratchPath);
+    });
+}
+
+void report(const char *kind, int lineCount, bool withHost)
+{
+    const QByteArray bytes = ChatMaker(withHost).make(lineCount);
+    const double mb = bytes.size() / 1e6;
+    const double pass = timeRuns([&] { baseline(bytes); }).fastest;
+    const Timing click = clickMs(bytes, withHost, QStringLiteral("temp.tmp"));
+    // A scratch path that cannot be opened leaves out the disk: the flush
+    // before the atomic rename, which on a slow disk outweighs the rest.
+    const double noDisk = clickMs(bytes, withHost, QStringLiteral("no-such-folder/temp.tmp")).fastest;
+    std::printf("%-8s %8d lines %6.2f MB | baseline %7.3f ms | click %8.3f ms %6.1f MB/s ratio %5.1f,"
+                " median %8.3f ms | without the disk %8.3f ms %6.1f MB/s ratio %4.1f\n",
+                kind, lineCount, mb, pass, click.fastest, mb / (click.fastest / 1000),
+                click.fastest / pass, click.median, noDisk, mb / (noDisk / 1000), noDisk / pass);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    QTemporaryDir dir; // the scratch file is written where a click writes it
+    if (!dir.isValid() || !QDir::setCurrent(dir.path()))
+        return 1;
+    std::printf("scratch file in %s\n", qPrintable(dir.path()));
+    std::printf("figures are the fastest of the runs unless marked median; ratio = click / baseline\n");
+    // 20 000 lines is about 1 MB, a long evening's chat.
+    for (int lines : {10000, 20000, 100000, 1000000})
+        report("evening", lines, true);
+    // No host has spoken: every chat line is kept and decoded.
+    for (int lines : {10000, 100000, 1000000})
+        report("no host", lines, false);
+    return 0;
+}
