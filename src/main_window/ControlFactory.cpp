@@ -59,6 +59,8 @@ Qt::Alignment alignment(unsigned flags)
 QWidget *makeLabel(QWidget *parent, const ControlSpec &spec)
 {
     auto *label = new ClickLabel(QString::fromLatin1(spec.text), parent);
+    // Captions come from the chat: never let them be read as markup.
+    label->setTextFormat(Qt::PlainText);
     Qt::Alignment a = alignment(spec.flags);
     if (spec.flags & Wraps) {
         label->setWordWrap(true);

@@ -6,6 +6,7 @@
 #include "info/HelpWindows.h"
 #include "info/RulesPanel.h"
 #include "link/CardGlob.h"
+#include "race/RacePanel.h"
 #include "link/Link.h"
 
 #include <QCheckBox>
@@ -34,12 +35,14 @@ DazaRovu::DazaRovu(Link &link, QWidget *parent)
     createControls(this, mainWindowControls());
     move(toPixels(kDesignLeft), toPixels(kDesignTop));
 
+    // Start-up, in the order the parts depend on.
     CardGlob::open(link_);
+    new RacePanel(this, link_);
     restorePosition();
+    new BetPanel(this, link_);
     layOutRunnerSlots();
 
     connect(control<QCheckBox>(this, "StayOnTop"), &QCheckBox::toggled, this, &DazaRovu::setStayOnTop);
-    new BetPanel(this, link_);
     new RulesPanel(control<QPlainTextEdit>(this, "Text1"), control<QPushButton>(this, "Command1"), this);
     help_ = new HelpWindows(this);
     connect(control<QPushButton>(this, "Help"), &QPushButton::clicked, help_, &HelpWindows::showHelp);

@@ -1,0 +1,56 @@
+#include "RacePanel.h"
+
+#include "link/CardGlob.h"
+#include "main_window/ClickLabel.h"
+#include "main_window/ControlFactory.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace card {
+
+RacePanel::RacePanel(QWidget *window, Link &link)
+    : QObject(window), link_(link),
+      hostName_(control<QLineEdit>(window, "HostName")),
+      formDisp_(control<QLabel>(window, "FormDisp")),
+      thisHorse_(control<QLabel>(window, "ThisHorse")),
+      horseToBack_(control<QLineEdit>(window, "HorseToBack"))
+{
+    for (int i = 0; i < RaceReader::kSlotCount; ++i) {
+        auto *slot = control<ClickLabel>(window, QStringLiteral("Runner(%1)").arg(i).toLatin1().constData());
+        slots_[i] = slot;
+        connect(slot, &ClickLabel::clicked, this, [this, i] { runnerClicked(i); });
+    }
+    connect(control<QPushButton>(window, "GetRunners"), &QPushButton::clicked, this, &RacePanel::getRunners);
+}
+
+void RacePanel::getRunners()
+{
+    QString host = hostName_->text();
+    reader_.getRunners(CardGlob::fetchChat(link_), host);
+    if (host != hostName_->text())
+        hostName_->setText(host);
+    showSlots();
+}
+
+void RacePanel::runnerClicked(int index)
+{
+    if (const std::optional<RunnerDetails> details = reader_.runnerClicked(index)) {
+        formDisp_->setText(details->formDisp);
+        thisHorse_->setText(details->thisHorse);
+        horseToBack_->setText(details->horseToBack);
+    }
+    showSlots(); // the header reads "Runners" again
+}
+
+void RacePanel::showSlots()
+{
+    for (int i = 0; i < RaceReader::kSlotCount; ++i) {
+        const RunnerSlot &slot = reader_.slots()[i];
+        slots_[i]->setText(slot.caption);
+        if (i > 0)
+            setOpaque(slots_[i], slot.opaque);
+    }
+}
+
+} // namespace card
