@@ -117,12 +117,13 @@ bool ChatSnapshot::writeScratchFile(const QString &path) const
 
 qsizetype ChatSnapshot::findLast(const QByteArray &needle) const
 {
+    const char *const bytes = bytes_.constData();
     qsizetype limit = bytes_.size();
     for (;;) {
-        const qsizetype at = findLastIn(bytes_.constData(), limit, needle.constData(), needle.size());
+        const qsizetype at = findLastIn(bytes, limit, needle.constData(), needle.size());
         // A needle that starts with a lone LF may also match at the LF of a
         // CR LF, across a line end; look further back for a real one.
-        if (at <= 0 || bytes_[at] != kLF || bytes_[at - 1] != kCR)
+        if (at <= 0 || bytes[at] != kLF || bytes[at - 1] != kCR)
             return at;
         limit = at + needle.size() - 1;
     }
@@ -130,12 +131,13 @@ qsizetype ChatSnapshot::findLast(const QByteArray &needle) const
 
 ChatSnapshot::Found ChatSnapshot::lineAround(qsizetype at) const
 {
+    const char *const bytes = bytes_.constData();
     qsizetype begin = bytes_.lastIndexOf(kCR, at) + 1;
-    if (begin > 0 && bytes_[begin] == kLF)
+    if (begin > 0 && bytes[begin] == kLF)
         ++begin;
     const qsizetype end = bytes_.indexOf(kCR, at); // the bytes end in CR LF
-    const qsizetype next = end + (bytes_[end + 1] == kLF ? 2 : 1);
-    return {fromCp1252(bytes_.constData() + begin, end - begin), next};
+    const qsizetype next = end + (bytes[end + 1] == kLF ? 2 : 1);
+    return {fromCp1252(bytes + begin, end - begin), next};
 }
 
 std::optional<ChatSnapshot::Found> ChatSnapshot::lastLineContaining(const QString &needle) const

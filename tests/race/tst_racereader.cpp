@@ -265,14 +265,14 @@ struct LineByLine {
         QStringList lines;
         QString line;
         for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text[i] != u'\r') {
-                line += text[i];
+            if (text.at(i) != u'\r') {
+                line += text.at(i);
                 continue;
             }
             if (!trim(line).isEmpty())
                 lines << line;
             line.clear();
-            if (i + 1 < text.size() && text[i + 1] == u'\n')
+            if (i + 1 < text.size() && text.at(i + 1) == u'\n')
                 ++i;
         }
         return lines;

@@ -119,8 +119,8 @@ void TestRunnerLines::runnerDescription_data()
     QTest::newRow("no form guide: to the end")
         << QStringList{"Horse #2. B: x", "still going", "Horse #3. C: y"} << 2
         << "Horse #2. B: x still going Horse #3. C: y";
-    QTest::newRow("own line missing: from the first line") << meeting.mid(3) << 1
-                                                           << "Horse #10. Thunder: the favourite FormGuide: 1-1-4";
+    QTest::newRow("own line missing: from the first line")
+        << QStringList(meeting.mid(3)) << 1 << "Horse #10. Thunder: the favourite FormGuide: 1-1-4";
     QTest::newRow("runner line wins over a later horse line")
         << QStringList{"Runner #3. A: x", "FormGuide: 1", "Horse #3. B: y", "FormGuide: 2"} << 3
         << "Runner #3. A: x FormGuide: 1";
