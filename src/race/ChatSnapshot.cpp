@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -47,33 +46,11 @@ const char *nextLineStart(const char *stop, const char *end)
     return stop < end && *stop == kLF ? stop + 1 : stop;
 }
 
-// Windows-1252 keeps ASCII and U+00A0 to U+00FF as they are.
-bool keepsItsCode(QChar c)
-{
-    return c.unicode() < 0x80 || (c.unicode() >= 0xA0 && c.unicode() <= 0xFF);
-}
-
-// The chat in Windows-1252, then CR LF. Chat is nearly all ASCII and
-// Latin-1, copied here a character at a time; any other run goes through
-// the code page's own table.
+// The chat in Windows-1252, then CR LF.
 QByteArray scratchContent(const QString &chat)
 {
-    QByteArray out(chat.size() + 2, Qt::Uninitialized);
-    char *dst = out.data();
-    const QChar *src = chat.constData();
-    const QChar *const end = src + chat.size();
-    while (src < end) {
-        while (src < end && keepsItsCode(*src))
-            *dst++ = char(src++->unicode());
-        const QChar *const run = src;
-        while (src < end && !keepsItsCode(*src))
-            ++src;
-        const QByteArray other = toCp1252(QStringView(run, src - run));
-        dst = std::copy(other.begin(), other.end(), dst);
-    }
-    *dst++ = kCR;
-    *dst++ = kLF;
-    out.truncate(dst - out.constData()); // a surrogate pair makes one byte
+    QByteArray out = toCp1252(chat);
+    out.append("\r\n", 2);
     return out;
 }
 

@@ -47,16 +47,23 @@ QString fromCp1252(const QByteArray &bytes)
 
 QByteArray toCp1252(QStringView text)
 {
-    QByteArray out;
-    out.reserve(text.size());
+    // Chat is nearly all ASCII and Latin-1, which keep their codes: write
+    // into a buffer sized up front rather than appending.
+    QByteArray out(text.size(), Qt::Uninitialized);
+    char *dst = out.data();
     for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
+        const char16_t c = text[i].unicode();
+        if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+            *dst++ = char(c);
+            continue;
+        }
         // One character outside the code page is one '?', even when it
         // takes two UTF-16 units.
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+        if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             ++i;
-        out.append(encodeOne(c.unicode()));
+        *dst++ = encodeOne(c);
     }
+    out.truncate(dst - out.constData());
     return out;
 }
 
