@@ -124,25 +124,26 @@ void TestBetPanel::amountField()
 void TestBetPanel::quickStake_data()
 {
     QTest::addColumn<QString>("before");
-    QTest::addColumn<QList<Qt::MouseButton>>("presses");
+    QTest::addColumn<QString>("presses"); // L, R or M for each button pressed
     QTest::addColumn<QString>("after");
-    using B = QList<Qt::MouseButton>;
-    QTest::newRow("first press on empty field") << "" << B{Qt::LeftButton} << "0";
-    QTest::newRow("then left adds 10") << "" << B{Qt::LeftButton, Qt::LeftButton, Qt::LeftButton} << "20";
-    QTest::newRow("right adds 50") << "30" << B{Qt::RightButton} << "80";
-    QTest::newRow("middle on 20") << "20" << B{Qt::MiddleButton} << "120";
-    QTest::newRow("right near the cap") << "999960" << B{Qt::RightButton} << "999999";
+    QTest::newRow("first press on empty field") << "" << "L" << "0";
+    QTest::newRow("then left adds 10") << "" << "LLL" << "20";
+    QTest::newRow("right adds 50") << "30" << "R" << "80";
+    QTest::newRow("middle on 20") << "20" << "M" << "120";
+    QTest::newRow("right near the cap") << "999960" << "R" << "999999";
 }
 
 void TestBetPanel::quickStake()
 {
     QFETCH(QString, before);
-    QFETCH(QList<Qt::MouseButton>, presses);
+    QFETCH(QString, presses);
     QFETCH(QString, after);
     if (!before.isEmpty())
         find<QLineEdit>("BetAmount")->setText(before);
-    for (Qt::MouseButton b : presses)
-        QTest::mousePress(find<QLabel>("AmountLabel(0)"), b);
+    for (QChar b : presses) {
+        const Qt::MouseButton button = b == u'R' ? Qt::RightButton : b == u'M' ? Qt::MiddleButton : Qt::LeftButton;
+        QTest::mousePress(find<QLabel>("AmountLabel(0)"), button);
+    }
     QCOMPARE(find<QLineEdit>("BetAmount")->text(), after);
 }
 

@@ -79,8 +79,10 @@ void TestCardGlob::sendRepeatsWhileBusy_data()
     QTest::newRow("busy twice") << QList<QByteArray>{"6", " 6", "0"} << 3 << true;
     QTest::newRow("6.5 is not busy") << QList<QByteArray>{"6.5"} << 1 << true;
     QTest::newRow("7 is not busy") << QList<QByteArray>{"7"} << 1 << true;
-    QTest::newRow("busy for good")
-        << QList<QByteArray>(CardGlob::kMaxSendAttempts + 5, "6") << CardGlob::kMaxSendAttempts << false;
+    QList<QByteArray> forever;
+    for (int i = 0; i < CardGlob::kMaxSendAttempts + 5; ++i)
+        forever << "6";
+    QTest::newRow("busy for good") << forever << CardGlob::kMaxSendAttempts << false;
 }
 
 void TestCardGlob::sendRepeatsWhileBusy()

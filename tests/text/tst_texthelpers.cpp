@@ -3,6 +3,7 @@
 #include "text/Cp1252.h"
 #include "text/TextHelpers.h"
 
+#include <cmath>
 #include <limits>
 
 using namespace card;
