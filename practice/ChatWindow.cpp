@@ -4,6 +4,8 @@ namespace practice {
 
 void ChatWindow::add(std::string line)
 {
+    if (onAdd_)
+        onAdd_(line);
     lines_.push_back(std::move(line));
     while (lines_.size() > keep_)
         lines_.pop_front();

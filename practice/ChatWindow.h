@@ -4,13 +4,19 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <string>
+#include <utility>
 
 namespace practice {
 
 class ChatWindow {
 public:
-    explicit ChatWindow(std::size_t keep) : keep_(keep < 1 ? 1 : keep) {}
+    // Told of each line as it is added, before any line scrolls away.
+    using Listener = std::function<void(const std::string &line)>;
+
+    explicit ChatWindow(std::size_t keep, Listener onAdd = {})
+        : keep_(keep < 1 ? 1 : keep), onAdd_(std::move(onAdd)) {}
 
     void add(std::string line);
     // The whole window, each line ended by CR LF as the client delivers it.
@@ -19,6 +25,7 @@ public:
 
 private:
     std::size_t keep_;
+    Listener onAdd_;
     std::deque<std::string> lines_;
 };
 

@@ -5,7 +5,14 @@
 // library keeps one link for the process and expects one calling thread.
 // Every call returns 0 when it did its work and -1 when the link is not
 // open (the race card ignores both). No exception leaves the library.
+//
+// While the chat is echoed at a pace, a ticker thread moves the meeting on
+// between calls so that the lines show as they come. It only ever touches
+// the link, under the session's mutex, and never a callback; the calls hold
+// the mutex while they use the link and release it before any callback, so
+// a callback may call the library again.
 #include "PracticeLink.h"
+#include "Ticker.h"
 #include "link/wadapi.h"
 
 #include <chrono>
@@ -15,11 +22,33 @@
 
 namespace {
 
+constexpr std::chrono::milliseconds kTick(100);
+
 struct Session {
+    Session(practice::PracticeLink link, StatusCallback s, EventCallback e, TextCallback t)
+        : link(std::move(link)), status(s), event(e), text(t)
+    {
+        if (this->link.echoesLive())
+            ticker = std::make_unique<practice::Ticker>(kTick, [this] { tick(); });
+    }
+
+    void tick()
+    {
+        try {
+            std::lock_guard guard(lock);
+            link.advance();
+        } catch (...) {
+            // The next tick or call tries again.
+        }
+    }
+
+    practice::TickMutex lock;
     practice::PracticeLink link;
     StatusCallback status;
     EventCallback event;
     TextCallback text;
+    // Last: stopped before anything it touches goes.
+    std::unique_ptr<practice::Ticker> ticker;
 };
 
 std::unique_ptr<Session> session;
@@ -65,8 +94,8 @@ long WADAPI_CALL InitDDE(const char *, StatusCallback status, EventCallback even
 {
     try {
         session.reset();
-        session.reset(new Session{practice::PracticeLink(practice::Knobs::fromEnvironment(), clockFromNow()),
-                                  status, event, text});
+        session = std::make_unique<Session>(
+            practice::PracticeLink(practice::Knobs::fromEnvironment(), clockFromNow()), status, event, text);
         return 0;
     } catch (...) {
         session.reset();
@@ -87,7 +116,11 @@ long WADAPI_CALL DapiGetAllText(const char *)
     if (!session)
         return -1;
     try {
-        const std::string text = session->link.chatText();
+        std::string text;
+        {
+            std::lock_guard guard(session->lock);
+            text = session->link.chatText();
+        }
         // Copied out first: the callback may close the link under us.
         if (TextCallback deliver = session->text)
             deliver(text.c_str());
@@ -103,6 +136,7 @@ long WADAPI_CALL DapiCommunicate(const char *, long mode, char *name, char *text
         return -1;
     const char *status = practice::PracticeLink::statusText(practice::PracticeLink::Status::Refused);
     try {
+        std::lock_guard guard(session->lock);
         status = practice::PracticeLink::statusText(session->link.communicate(mode, bounded(name), bounded(text)));
     } catch (...) {
     }

@@ -66,6 +66,8 @@ Knobs Knobs::read(const std::function<const char *(const char *)> &lookup)
         k.lines = static_cast<std::size_t>(*lines);
     if (auto pace = decimal(lookup("WADAPI_PACE")))
         k.pace = *pace;
+    if (auto echo = whole(lookup("WADAPI_ECHO")))
+        k.echo = *echo != 0;
     if (auto seed = whole(lookup("WADAPI_SEED")))
         k.seed = *seed;
     else

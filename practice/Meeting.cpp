@@ -65,11 +65,11 @@ std::string tokens(std::int64_t n)
 
 } // namespace
 
-Meeting::Meeting(std::string host, std::uint64_t seed, std::size_t windowLines)
+Meeting::Meeting(std::string host, std::uint64_t seed, std::size_t windowLines, ChatWindow::Listener onLine)
     : host_(std::move(host))
     , lookalike_(lookalikeOf(host_))
     , seed_(seed)
-    , window_(windowLines)
+    , window_(windowLines, std::move(onLine))
     , chatter_(Rng::stream(seed, 0, kChatter))
 {
     // The room was busy before the player arrived.

@@ -32,7 +32,9 @@ class Meeting {
 public:
     enum class Phase { Listing, Betting, Closed };
 
-    Meeting(std::string host, std::uint64_t seed, std::size_t windowLines);
+    // onLine hears every line as it enters the chat window, from the room's
+    // chatter before the first race on.
+    Meeting(std::string host, std::uint64_t seed, std::size_t windowLines, ChatWindow::Listener onLine = {});
 
     // Shows everything up to and including the next point where the host
     // waits for the players.

@@ -22,12 +22,16 @@ void appendLine(const std::string &path, const std::string &line)
 
 } // namespace
 
-PracticeLink::PracticeLink(Knobs knobs, Clock clock)
+PracticeLink::PracticeLink(Knobs knobs, Clock clock, LineOut echo)
     : knobs_(std::move(knobs))
     , clock_(std::move(clock))
 {
-    if (!knobs_.chatFile)
-        meeting_.emplace(knobs_.host, knobs_.seed, knobs_.lines);
+    if (knobs_.chatFile)
+        return;
+    ChatWindow::Listener onLine;
+    if (knobs_.echo && echo)
+        onLine = [echo = std::move(echo)](const std::string &line) { echo(utf8FromCp1252(line)); };
+    meeting_.emplace(knobs_.host, knobs_.seed, knobs_.lines, std::move(onLine));
 }
 
 std::string PracticeLink::chatText()
@@ -35,7 +39,7 @@ std::string PracticeLink::chatText()
     if (knobs_.chatFile)
         return readWhole(*knobs_.chatFile);
     if (knobs_.pace > 0)
-        catchUp();
+        advance();
     else
         meeting_->nextStage();
     return meeting_->chatText();
@@ -52,7 +56,7 @@ PracticeLink::Status PracticeLink::communicate(long mode, std::optional<std::str
     if (!throughTheCrowd(mode, *name, *text))
         return Status::Busy;
     if (mode == 2 && meeting_) {
-        catchUp();
+        advance();
         meeting_->esp(*name, *text);
     }
     return Status::Sent;
@@ -71,7 +75,7 @@ const char *PracticeLink::statusText(Status status)
     return "1";
 }
 
-void PracticeLink::catchUp()
+void PracticeLink::advance()
 {
     if (meeting_ && knobs_.pace > 0)
         meeting_->runUntil(clock_() / knobs_.pace);

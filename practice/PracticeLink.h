@@ -2,6 +2,7 @@
 // the settings and the clock handed in so that tests can drive it directly.
 #pragma once
 
+#include "Echo.h"
 #include "Knobs.h"
 #include "Meeting.h"
 
@@ -17,7 +18,8 @@ public:
     using Clock = std::function<double()>; // seconds since the link opened
     enum class Status { Sent, Busy, Refused };
 
-    PracticeLink(Knobs knobs, Clock clock);
+    // With the echo knob on, every chat line goes to `echo` as UTF-8.
+    PracticeLink(Knobs knobs, Clock clock, LineOut echo = printLine);
 
     // The chat window's whole text: the replayed file, or the meeting so far.
     std::string chatText();
@@ -29,11 +31,16 @@ public:
     // The status text the chat client reports: "0" sent, "6" busy, "1" refused.
     static const char *statusText(Status status);
 
+    // Shows the lines due by now at the pace (at pace 0 fetches step the
+    // meeting instead). Fetches and sends do this first; between calls it is
+    // worth doing only while the lines are echoed, for someone watching.
+    void advance();
+    bool echoesLive() const { return meeting_ && knobs_.echo && knobs_.pace > 0; }
+
     // The simulated meeting; null while a chat file is replayed.
     const Meeting *meeting() const { return meeting_ ? &*meeting_ : nullptr; }
 
 private:
-    void catchUp();
     bool throughTheCrowd(long mode, std::string_view name, std::string_view text);
 
     Knobs knobs_;

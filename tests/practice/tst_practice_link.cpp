@@ -2,14 +2,22 @@
 // handed in, then through the built library, loaded by file name and set up
 // by environment as the race card would meet it.
 #include <QFile>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "link/wadapi.h"
 #include "practice/PracticeLink.h"
+#include "text/Cp1252.h"
 
 #include <map>
+
+#ifdef Q_OS_UNIX
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
 
 using namespace practice;
 
@@ -36,6 +44,41 @@ void write(const QString &path, const QByteArray &bytes)
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
 }
+
+QList<QByteArray> linesOf(const std::string &text)
+{
+    QList<QByteArray> lines = QByteArray::fromStdString(text).split('\n');
+    lines.removeLast(); // after the final line's CR LF
+    for (QByteArray &line : lines)
+        line.chop(1);
+    return lines;
+}
+
+#ifdef Q_OS_UNIX
+// Sends this process's standard output to a file while it lives.
+class StdoutToFile {
+public:
+    explicit StdoutToFile(const QString &path)
+    {
+        std::fflush(stdout);
+        saved_ = ::dup(STDOUT_FILENO);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, STDOUT_FILENO);
+        ::close(fd);
+    }
+    ~StdoutToFile()
+    {
+        std::fflush(stdout);
+        ::dup2(saved_, STDOUT_FILENO);
+        ::close(saved_);
+    }
+    StdoutToFile(const StdoutToFile &) = delete;
+    StdoutToFile &operator=(const StdoutToFile &) = delete;
+
+private:
+    int saved_;
+};
+#endif
 
 // What the built library reported, and whether it did so inside a call.
 int depth = 0;
@@ -78,6 +121,9 @@ void WADAPI_CALL onText(const char *t)
 class TestPracticeLink : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void echoDecodesWindows1252_data();
+    void echoDecodesWindows1252();
+    void echoHearsEveryLineOnce();
     void busyCountsAttemptsOfEachMessage_data();
     void busyCountsAttemptsOfEachMessage();
     void espLogKeepsEveryAttempt();
@@ -91,6 +137,8 @@ private Q_SLOTS:
     void libraryPlaysARace();
     void libraryReadsItsEnvironment();
     void libraryGuardsItsArguments();
+    void libraryEchoesOnStandardOutput();
+    void libraryEchoesLiveBetweenCalls();
 
 private:
     QLibrary library_;
@@ -105,6 +153,67 @@ private:
     long send(long mode, const QByteArray &name, const QByteArray &text);
     long fetch();
 };
+
+void TestPracticeLink::echoDecodesWindows1252_data()
+{
+    QTest::addColumn<QByteArray>("cp1252");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("plain text") << QByteArray("Tote: hello") << QStringLiteral("Tote: hello");
+    QTest::newRow("banner marker")
+        << QByteArray("\xA5\xA5\xA0Rac\xA1ng") << QStringLiteral("\u00A5\u00A5\u00A0Rac\u00A1ng");
+    QTest::newRow("names with accents") << QByteArray("Ma\xF1" "ana, Cr\xE8me") << QStringLiteral("Ma\u00F1ana, Cr\u00E8me");
+    QTest::newRow("euro and quotes") << QByteArray("\x80 \x93ok\x94 \x85") << QStringLiteral("\u20AC \u201Cok\u201D \u2026");
+    QTest::newRow("ends of the high controls") << QByteArray("\x8A\x9F\xFF") << QStringLiteral("\u0160\u0178\u00FF");
+    QTest::newRow("undefined bytes kept") << QByteArray("\x81\x8D\x8F\x90\x9D")
+                                          << QStringLiteral("\u0081\u008D\u008F\u0090\u009D");
+}
+
+void TestPracticeLink::echoDecodesWindows1252()
+{
+    QFETCH(QByteArray, cp1252);
+    QFETCH(QString, shown);
+    QCOMPARE(QByteArray::fromStdString(utf8FromCp1252(cp1252.toStdString())), shown.toUtf8());
+}
+
+// Each line the chat window takes is echoed once, in order, decoded: the
+// room's chatter before the first race, the host's stages, replies to bets,
+// and lines a small window has already let scroll away.
+void TestPracticeLink::echoHearsEveryLineOnce()
+{
+    QList<QByteArray> echoed;
+    Knobs knobs;
+    knobs.echo = true;
+    knobs.lines = 20;
+    knobs.pace = 0;
+    knobs.seed = 4;
+    PracticeLink link(knobs, [] { return 0.0; },
+                      [&](std::string_view line) { echoed << QByteArray(line.data(), qsizetype(line.size())); });
+    Meeting twin("Tote", 4, 100000);
+
+    QCOMPARE(echoed.size(), 3); // the chatter already there
+    for (int stage = 0; stage < 3; ++stage) {
+        link.chatText();
+        twin.nextStage();
+        for (const char *to : {"Tote", "Totem", "Pip"}) {
+            link.communicate(2, to, "Bet 10 on 1 Win");
+            twin.esp(to, "Bet 10 on 1 Win");
+        }
+    }
+    QList<QByteArray> expected;
+    for (const QByteArray &line : linesOf(twin.chatText()))
+        expected << card::fromCp1252(line).toUtf8();
+    QVERIFY(expected.size() > 100);
+    QCOMPARE(echoed, expected);
+
+    // Off by default: nothing is heard.
+    echoed.clear();
+    knobs.echo = false;
+    knobs.pace = 1.5;
+    PracticeLink quiet(knobs, [] { return 1e6; }, [&](std::string_view) { echoed << "?"; });
+    quiet.chatText();
+    quiet.communicate(2, "Tote", "Bet 10 on 1 Win");
+    QVERIFY(echoed.isEmpty());
+}
 
 void TestPracticeLink::busyCountsAttemptsOfEachMessage_data()
 {
@@ -206,6 +315,10 @@ void TestPracticeLink::knobsFromEnvironment_data()
     QTest::newRow("busy set") << QByteArray("WADAPI_BUSY") << QByteArray("3") << QByteArray("busy") << 3.0;
     QTest::newRow("busy with junk") << QByteArray("WADAPI_BUSY") << QByteArray("3x") << QByteArray("busy") << 0.0;
     QTest::newRow("seed set") << QByteArray("WADAPI_SEED") << QByteArray("12345") << QByteArray("seed") << 12345.0;
+    QTest::newRow("echo unset") << QByteArray() << QByteArray() << QByteArray("echo") << 0.0;
+    QTest::newRow("echo on") << QByteArray("WADAPI_ECHO") << QByteArray("1") << QByteArray("echo") << 1.0;
+    QTest::newRow("echo off") << QByteArray("WADAPI_ECHO") << QByteArray("0") << QByteArray("echo") << 0.0;
+    QTest::newRow("echo with junk") << QByteArray("WADAPI_ECHO") << QByteArray("yes") << QByteArray("echo") << 0.0;
 }
 
 void TestPracticeLink::knobsFromEnvironment()
@@ -216,7 +329,8 @@ void TestPracticeLink::knobsFromEnvironment()
     QFETCH(double, expected);
     const Knobs k = Knobs::read([&](const char *n) -> const char * { return name == n ? value.constData() : nullptr; });
     const std::map<QByteArray, double> got{
-        {"pace", k.pace}, {"lines", double(k.lines)}, {"busy", double(k.busy)}, {"seed", double(k.seed)}};
+        {"pace", k.pace}, {"lines", double(k.lines)}, {"busy", double(k.busy)}, {"seed", double(k.seed)},
+        {"echo", double(k.echo)}};
     QCOMPARE(got.at(knob), expected);
     QCOMPARE(k.host, std::string("Tote"));
     QVERIFY(!k.chatFile && !k.espLog);
@@ -242,7 +356,7 @@ void TestPracticeLink::initTestCase()
 void TestPracticeLink::init()
 {
     for (const char *knob : {"WADAPI_CHAT_FILE", "WADAPI_ESP_LOG", "WADAPI_BUSY", "WADAPI_HOST", "WADAPI_PACE",
-                             "WADAPI_LINES", "WADAPI_SEED"})
+                             "WADAPI_LINES", "WADAPI_SEED", "WADAPI_ECHO"})
         qunsetenv(knob);
     statuses.clear();
     texts.clear();
@@ -342,6 +456,66 @@ void TestPracticeLink::libraryGuardsItsArguments()
     QCOMPARE(statuses.last(), QByteArray("0"));
     QCOMPARE(QByteArray(name + 5), QByteArray("KEEP"));
     QCOMPARE(QByteArray(text + 15), QByteArray("KEEP"));
+}
+
+// The echo goes to standard output as UTF-8 while the chat handed to the
+// program stays Windows-1252.
+void TestPracticeLink::libraryEchoesOnStandardOutput()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir dir;
+    const QString out = dir.filePath("stdout.txt");
+    qputenv("WADAPI_ECHO", "1");
+    qputenv("WADAPI_PACE", "0");
+    qputenv("WADAPI_SEED", "5");
+    {
+        StdoutToFile capture(out);
+        inCall([&] { return initDDE_("RaceCard", onStatus, onEvent, onText); });
+        QCOMPARE(readAll(out).count('\n'), 3); // the room's chatter
+        fetch();
+        send(2, "Tote", "Bet 100 on 1 Win");
+    }
+    const QList<QByteArray> lines = readAll(out).split('\n');
+    QCOMPARE(lines.last(), QByteArray()); // every line ended
+    QVERIFY(lines.contains("Tote: \u00A5\u00A5\u00A5\u00A0Corvenna Rac\u00A1ng\u00A0\u00A5\u00A5\u00A5"));
+    QVERIFY(lines.contains("Tote:  *** I am now ready to accept your bets *** "));
+    QVERIFY(lines[lines.size() - 2].startsWith("ESP from Tote: Thank you! Booked Bet 100 on 1 Win"));
+    QCOMPARE(texts.size(), 1);
+    QVERIFY(texts[0].contains("Tote: \xA5\xA5\xA5\xA0" "Corvenna Rac\xA1ng"));
+    QVERIFY(!texts[0].contains("\xC2"));
+    // Every line of the chat was echoed, in order.
+    QList<QByteArray> chat;
+    for (const QByteArray &line : linesOf(texts[0].toStdString()))
+        chat << card::fromCp1252(line).toUtf8();
+    QCOMPARE(lines.mid(0, chat.size()), chat);
+#else
+    QSKIP("Redirects standard output through POSIX calls");
+#endif
+}
+
+// At a pace, the echo moves on as time passes, with no call into the library
+// and no callback outside one (cleanup checks), and stops with KillDDE.
+void TestPracticeLink::libraryEchoesLiveBetweenCalls()
+{
+#ifdef Q_OS_UNIX
+    QTemporaryDir dir;
+    const QString out = dir.filePath("stdout.txt");
+    qputenv("WADAPI_ECHO", "1");
+    qputenv("WADAPI_PACE", "0.01");
+    StdoutToFile capture(out);
+    inCall([&] { return initDDE_("RaceCard", onStatus, onEvent, onText); });
+    QTRY_VERIFY_WITH_TIMEOUT(readAll(out).contains("Tote:  *** I am now ready to accept your bets *** "), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(readAll(out).contains("Tote: Result of race 1:"), 10000);
+    QVERIFY(texts.isEmpty() && statuses.isEmpty());
+
+    // Lines keep coming at this pace until the link closes.
+    QCOMPARE(inCall([&] { return kill_(); }), 0L);
+    const qint64 size = QFileInfo(out).size();
+    QTest::qWait(300);
+    QCOMPARE(QFileInfo(out).size(), size);
+#else
+    QSKIP("Redirects standard output through POSIX calls");
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestPracticeLink)
