@@ -1,0 +1,186 @@
+// Raw chat bytes, as the link library could hand them over, through a whole
+// "Get Runners" click and a click on every slot; then a second click on the
+// same chat with a host named, so that the resume marker and the runner
+// lines get their turn.
+//
+// The reader searches the scratch file's bytes with a skip table to stay
+// fast; here the same answers come from reading the lines one by one the
+// plain way, and every slot and detail shown must follow from them.
+#include "FuzzSupport.h"
+
+#include "race/Markers.h"
+#include "race/RaceReader.h"
+#include "text/Cp1252.h"
+#include "text/TextHelpers.h"
+
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+using namespace card;
+using fuzz::require;
+
+namespace {
+
+// The chat lines as reading the scratch file back gives them: a line ends
+// at CR or CR LF, a lone LF stays inside it, blank and all-space lines go.
+QStringList plainLines(const QByteArray &file)
+{
+    QStringList lines;
+    QByteArray line;
+    for (qsizetype i = 0; i < file.size(); ++i) {
+        if (file[i] != '\r') {
+            line += file[i];
+            continue;
+        }
+        if (i + 1 < file.size() && file[i + 1] == '\n')
+            ++i;
+        if (!trim(fromCp1252(line)).isEmpty())
+            lines << fromCp1252(line);
+        line.clear();
+    }
+    if (!trim(fromCp1252(line)).isEmpty())
+        lines << fromCp1252(line);
+    return lines;
+}
+
+qsizetype lastWith(const QStringList &lines, const QString &text)
+{
+    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+        if (lines[i].contains(text))
+            return i;
+    }
+    return -1;
+}
+
+// Experts line, then ready line, then banner, each overwriting the name
+// found before; a marker with no room for ": " before it sets nothing.
+QString expectedHost(const QStringList &lines, QString host)
+{
+    for (const QString &marker : {expertsMarker(), readyMarker(), hostBannerMarker()}) {
+        const qsizetype i = lastWith(lines, marker);
+        if (i < 0)
+            continue;
+        const qsizetype at = lines[i].indexOf(marker); // 0-based
+        if (at >= 2)
+            host = trim(lines[i].left(at - 2));
+    }
+    return host;
+}
+
+// What a click keeps of the chat for a named host: what follows the last
+// experts line, else what follows the last line holding the resume marker.
+QStringList expectedUnread(const QStringList &lines, const QString &resume)
+{
+    qsizetype k = lastWith(lines, expertsMarker());
+    if (k < 0)
+        k = lastWith(lines, resume);
+    return lines.mid(k + 1);
+}
+
+void checkSlots(const RaceReader &reader)
+{
+    const auto &slots = reader.slots();
+    require(slots[0].caption == QLatin1String("Runners"), "the header reads Runners", slots[0].caption);
+    for (int i = 1; i < RaceReader::kSlotCount; ++i) {
+        const RunnerSlot &slot = slots[i];
+        require(slot.opaque == !slot.caption.isEmpty(), "a slot is opaque exactly while it holds a runner",
+                QStringLiteral("slot %1: %2").arg(i).arg(slot.caption));
+        if (slot.caption.isEmpty())
+            continue;
+        // '<number>. <name>': the number as number text, the slot its
+        // nearest whole number; number text never holds ". ".
+        const qsizetype cut = slot.caption.indexOf(QLatin1String(". "));
+        require(cut > 0, "a caption starts with its runner's number", slot.caption);
+        const QString number = slot.caption.left(cut);
+        const std::optional<double> n = value(number);
+        require(n && statusText(*n) == number, "a caption's number is written as number text", slot.caption);
+        require(std::nearbyint(*n) == i, "a runner sits in the slot of its number",
+                QStringLiteral("slot %1: %2").arg(i).arg(slot.caption));
+        const QString name = slot.caption.mid(cut + 2);
+        bool fromTheHost = false;
+        for (const QString &line : reader.list2())
+            fromTheHost = fromTheHost || (line.contains(name) && (line.contains(QLatin1String("Horse #"))
+                                                                  || line.contains(QLatin1String("Runner #"))));
+        require(fromTheHost, "a runner comes from one of the host's runner lines", slot.caption);
+    }
+}
+
+void checkList2(const RaceReader &reader)
+{
+    require(reader.list2().size() <= reader.waList().size(), "runner lines are chat lines");
+    for (const QString &line : reader.list2())
+        require(line == trim(line), "runner lines are trimmed", line);
+}
+
+void clickEverySlot(RaceReader &reader)
+{
+    const QString everything = reader.list2().join(u' ');
+    for (int i = -1; i <= RaceReader::kSlotCount; ++i) {
+        const bool filled = i >= 1 && i < RaceReader::kSlotCount && !reader.slots()[i].caption.isEmpty();
+        const QString caption = filled ? reader.slots()[i].caption : QString();
+        const std::optional<RunnerDetails> details = reader.runnerClicked(i);
+        require(details.has_value() == filled, "only a filled slot shows details", QString::number(i));
+        if (details) {
+            require(details->thisHorse == caption, "the details repeat the slot's caption", details->thisHorse);
+            require(details->horseToBack == numberText(i), "the runner field gets the slot's number",
+                    details->horseToBack);
+            require(everything.contains(details->formDisp), "the details are the host's own lines",
+                    details->formDisp);
+        }
+        require(reader.slots()[0].caption == QLatin1String("Runners"), "the header reads Runners after a click");
+    }
+}
+
+// One click. Checks what the click must have done against the plain reading.
+void click(RaceReader &reader, const QString &chat, const QStringList &lines, QString &host)
+{
+    const QString hostBefore = host;
+    const QString resumeBefore = reader.resumeMarker();
+    const auto slotsBefore = reader.slots();
+
+    reader.getRunners(chat, host, fuzz::scratchPath("temp.tmp"));
+
+    require(host == expectedHost(lines, hostBefore), "the host is the speaker of the deciding marker line",
+            QStringLiteral("got %1, before %2").arg(fuzz::quoted(host), fuzz::quoted(hostBefore)));
+    if (host.isEmpty()) {
+        require(reader.waList() == lines, "with no host every chat line is kept");
+        require(reader.list2().isEmpty(), "with no host there are no runner lines");
+        for (int i = 1; i < RaceReader::kSlotCount; ++i)
+            require(reader.slots()[i].caption == slotsBefore[i].caption
+                        && reader.slots()[i].opaque == slotsBefore[i].opaque,
+                    "with no host the slots keep what they held");
+    } else {
+        require(reader.waList() == expectedUnread(lines, resumeBefore), "a click reads on after what was read",
+                QStringLiteral("%1 of %2 lines kept").arg(reader.waList().size()).arg(lines.size()));
+        const QString resume = reader.waList().size() > 3 ? reader.waList()[reader.waList().size() - 3]
+                                                           : resumeBefore;
+        require(reader.resumeMarker() == resume, "the resume marker is the third line from the end",
+                reader.resumeMarker());
+    }
+    checkList2(reader);
+    checkSlots(reader);
+    clickEverySlot(reader);
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
+    const QString chat = fromCp1252(bytes);
+    const QStringList lines = plainLines(bytes + "\r\n");
+
+    RaceReader reader;
+    QString host;
+    click(reader, chat, lines, host);
+    // Every byte is a character of the code page and back, so the scratch
+    // file holds the chat exactly.
+    require(fuzz::readAll(fuzz::scratchPath("temp.tmp")) == bytes + "\r\n",
+            "the scratch file holds the chat bytes and CR LF");
+
+    if (host.isEmpty())
+        host = QStringLiteral("Tote");
+    click(reader, chat, lines, host);
+    return 0;
+}
