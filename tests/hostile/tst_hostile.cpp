@@ -1,0 +1,262 @@
+// Hostile input through the real click handlers of the main window. Each
+// row delivers a chat and types into the fields what no player should, then
+// clicks "Get Runners", every runner slot, "Add" and "Send". Whatever the
+// row, the card must go on working: the slots hold only runners 1 to 20,
+// the amount field a whole number, the bet listed before the row stays
+// listed, the total follows the listed lines, and every line goes out.
+#include <QTest>
+
+#include "main_window/DazaRovu.h"
+#include "support/RecordingLink.h"
+#include "text/Cp1252.h"
+#include "text/TextHelpers.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <memory>
+
+using namespace card;
+
+namespace {
+
+const QByteArray kExperts = "Here \xa1s what our experts have to say about the runners \xa1n th\xa1s race.";
+const QByteArray kReady = " *** I am now ready to accept your bets *** ";
+const QByteArray kBanner = "\xa5\xa5\xa5\xa0" "Corvenna Rac\xa1ng\xa0\xa5\xa5\xa5";
+const QString kSeedBet = QStringLiteral("Bet 100 on 9 Win");
+
+// The host's runner line for a number as written, with a name.
+QByteArray runnerLine(const QByteArray &number, const QByteArray &name)
+{
+    return "Tote: \xa0Horse #" + number + ". " + name + ": a runner\r\n";
+}
+
+QByteArray randomBytesWithoutNul(int size)
+{
+    QRandomGenerator random(20240607);
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (char &b : bytes)
+        b = char(1 + random.bounded(255));
+    return bytes;
+}
+
+// The amount of each listed line, twice for a line that mentions "Each".
+double totalRule(const QStringList &lines)
+{
+    double total = 0;
+    for (const QString &line : lines) {
+        const QString rest = line.mid(3);
+        const double amount = value(rest.left(rest.indexOf(QLatin1String(" on")) + 1)).value_or(NAN);
+        total += line.contains(QLatin1String("Each")) ? 2 * amount : amount;
+    }
+    return total;
+}
+
+} // namespace
+
+class TestHostile : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void hostileInput_data();
+    void hostileInput();
+
+private:
+    template <typename T>
+    T *find(const QString &name) const
+    {
+        return window->findChild<T *>(name);
+    }
+    void click(const char *name) { QTest::mouseClick(find<QPushButton>(QLatin1String(name)), Qt::LeftButton); }
+    QStringList listed() const;
+    void addBet(const QString &amount, const QString &runner, const QString &type);
+    void checkSlots();
+
+    QTemporaryDir dir;
+    std::unique_ptr<card::test::RecordingLink> link;
+    std::unique_ptr<DazaRovu> window;
+};
+
+void TestHostile::initTestCase()
+{
+    QVERIFY(QDir::setCurrent(dir.path()));
+}
+
+void TestHostile::init()
+{
+    link = std::make_unique<card::test::RecordingLink>();
+    window = std::make_unique<DazaRovu>(*link);
+    // The chat buffer and the status cell are process-wide: start each row
+    // with no chat and a status that lets every message through.
+    link->text("");
+    link->status("0");
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+}
+
+void TestHostile::cleanup()
+{
+    window.reset();
+    link.reset();
+}
+
+QStringList TestHostile::listed() const
+{
+    QStringList lines;
+    auto *list = find<QListWidget>(QStringLiteral("BetList"));
+    for (int i = 0; i < list->count(); ++i)
+        lines << list->item(i)->text();
+    return lines;
+}
+
+void TestHostile::addBet(const QString &amount, const QString &runner, const QString &type)
+{
+    auto *amountField = find<QLineEdit>(QStringLiteral("BetAmount"));
+    amountField->setText(amount);
+    static const QRegularExpression whole(QStringLiteral("^(0|[1-9][0-9]{0,5})$"));
+    QVERIFY2(whole.match(amountField->text()).hasMatch(), qPrintable(amountField->text()));
+    find<QLineEdit>(QStringLiteral("HorseToBack"))->setText(runner);
+    find<QComboBox>(QStringLiteral("BetType"))->setEditText(type);
+    click("AddBets");
+}
+
+// Only runners 1 to 20, each in the slot of its number, opaque exactly
+// while filled; the header reads "Runners".
+void TestHostile::checkSlots()
+{
+    QCOMPARE(find<QLabel>(QStringLiteral("Runner(0)"))->text(), QStringLiteral("Runners"));
+    for (int i = 1; i <= 20; ++i) {
+        auto *slot = find<QLabel>(QStringLiteral("Runner(%1)").arg(i));
+        QCOMPARE(slot->autoFillBackground(), !slot->text().isEmpty());
+        if (slot->text().isEmpty())
+            continue;
+        const QString number = slot->text().section(QLatin1String(". "), 0, 0);
+        QCOMPARE(std::nearbyint(value(number).value_or(-1)), double(i));
+    }
+}
+
+void TestHostile::hostileInput_data()
+{
+    QTest::addColumn<QByteArray>("chat");
+    QTest::addColumn<QString>("host"); // typed into "Name of Bookie" first
+    QTest::addColumn<QString>("hostAfter");
+    QTest::addColumn<QStringList>("filled"); // slot captions, in slot order
+    QTest::addColumn<QString>("amount");
+    QTest::addColumn<QString>("runner");
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("added");
+
+    const QString tote = QStringLiteral("Tote");
+    const QStringList none;
+    const QByteArray clover = runnerLine("3", "Clover");
+    const QStringList cloverFilled{QStringLiteral("3. Clover")};
+    const QStringList plainAdded{QStringLiteral("Bet 50 on 4 Place")};
+
+    QTest::newRow("random bytes without NUL")
+        << randomBytesWithoutNul(256 * 1024) << tote << tote << none << "50" << "4" << "Place" << plainAdded;
+    const QByteArray longName(1024 * 1024, 'x');
+    QTest::newRow("1 MB runner line")
+        << "Tote: " + kExperts + "\r\n" + runnerLine("3", longName) << QString() << tote
+        << QStringList{"3. " + QString::fromLatin1(longName)} << "50" << "4" << "Place" << plainAdded;
+    QTest::newRow("1 MB line and no line end")
+        << "Ann: " + QByteArray(1024 * 1024, 'y') << tote << tote << none << "50" << "4" << "Place" << plainAdded;
+    QTest::newRow("only CRs")
+        << QByteArray(100000, '\r') << tote << tote << none << "50" << "4" << "Place" << plainAdded;
+    QTest::newRow("only LFs")
+        << QByteArray(100000, '\n') << tote << tote << none << "50" << "4" << "Place" << plainAdded;
+    QTest::newRow("markers at the first character")
+        << kExperts + "\r\n" + kReady + "\r\n" + kBanner + "\r\n" + clover << tote << tote << cloverFilled
+        << "50" << "4" << "Place" << plainAdded;
+    QTest::newRow("markers at the second character")
+        << "T" + kExperts + "\r\nT" + kReady + "\r\nT" + kBanner + "\r\n" + clover << tote << tote << cloverFilled
+        << "50" << "4" << "Place" << plainAdded;
+    QTest::newRow("runner numbers -1, 1E400, &HFFFF in the chat")
+        << "Tote: " + kExperts + "\r\n" + runnerLine("-1", "Minus") + runnerLine("1E400", "Huge")
+               + runnerLine("&HFFFF", "Hex") + clover
+        << QString() << tote << cloverFilled << "50" << "4" << "Place" << plainAdded;
+    QTest::newRow("runner line without a full stop or a colon")
+        << "Tote: " + kExperts + "\r\nTote: \xa0Horse #7\r\nTote: \xa0Runner #8. Colonless\r\n" + clover
+        << QString() << tote << cloverFilled << "50" << "4" << "Place" << plainAdded;
+    QTest::newRow("runner -1") << clover << tote << tote << cloverFilled << "50" << "-1" << "Win" << none;
+    QTest::newRow("runner 1E400") << clover << tote << tote << cloverFilled << "50" << "1E400" << "Win" << none;
+    QTest::newRow("runner &HFFFF") << clover << tote << tote << cloverFilled << "50" << "&HFFFF" << "Win" << none;
+    QTest::newRow("amount 1E400") << clover << tote << tote << cloverFilled << "1E400" << "3" << "Win" << none;
+    QTest::newRow("amount &H7FFFFFFF")
+        << clover << tote << tote << cloverFilled << "&H7FFFFFFF" << "3" << "Win"
+        << QStringList{QStringLiteral("Bet 999999 on 3 Win")};
+    QTest::newRow("amount --5") << clover << tote << tote << cloverFilled << "--5" << "3" << "Win" << none;
+    const QString longType(10000, u'W');
+    QTest::newRow("bet type of 10 000 characters")
+        << clover << tote << tote << cloverFilled << "50" << "3" << longType
+        << QStringList{"Bet 50 on 3 " + longType};
+    QTest::newRow("host name of spaces")
+        << "     : \xa0Horse #5. Ghost: nobody\r\n" + clover << "     " << "     " << none << "50" << "3" << "Win"
+        << QStringList{QStringLiteral("Bet 50 on 3 Win")};
+}
+
+void TestHostile::hostileInput()
+{
+    QFETCH(QByteArray, chat);
+    QFETCH(QString, host);
+    QFETCH(QString, hostAfter);
+    QFETCH(QStringList, filled);
+    QFETCH(QString, amount);
+    QFETCH(QString, runner);
+    QFETCH(QString, type);
+    QFETCH(QStringList, added);
+
+    addBet(QStringLiteral("100"), QStringLiteral("9"), QStringLiteral("Win"));
+    QCOMPARE(listed(), QStringList{kSeedBet});
+
+    find<QLineEdit>(QStringLiteral("HostName"))->setText(host);
+    link->chatText = chat;
+    click("GetRunners");
+    QApplication::processEvents(); // paints what the click showed
+    QCOMPARE(find<QLineEdit>(QStringLiteral("HostName"))->text(), hostAfter);
+    checkSlots();
+    QStringList captions;
+    for (int i = 1; i <= 20; ++i) {
+        if (const QString c = find<QLabel>(QStringLiteral("Runner(%1)").arg(i))->text(); !c.isEmpty())
+            captions << c;
+    }
+    QCOMPARE(captions, filled);
+
+    for (int i = 0; i <= 20; ++i) {
+        QTest::mouseClick(find<QLabel>(QStringLiteral("Runner(%1)").arg(i)), Qt::LeftButton);
+        QApplication::processEvents();
+        checkSlots();
+    }
+
+    addBet(amount, runner, type);
+    QStringList want = added;
+    want << kSeedBet;
+    want.sort(Qt::CaseInsensitive);
+    QCOMPARE(listed(), want);
+    QCOMPARE(find<QLabel>(QStringLiteral("TotalBet"))->text(), numberText(totalRule(listed())));
+
+    click("SendBet");
+    QStringList sent;
+    for (const card::test::SentMessage &m : std::as_const(link->sent)) {
+        QCOMPARE(m.mode, 2L);
+        QCOMPARE(m.name, toCp1252(hostAfter));
+        sent << fromCp1252(m.text);
+    }
+    QCOMPARE(sent, trim(hostAfter).isEmpty() ? QStringList() : listed());
+    QVERIFY(!window->findChild<QMessageBox *>(QStringLiteral("BetsNotSent")));
+    QCOMPARE(listed(), want); // sending keeps the list
+}
+
+QTEST_MAIN(TestHostile)
+#include "tst_hostile.moc"
