@@ -1,0 +1,16 @@
+// The least a Qt Widgets program does to show a window: the yardstick for
+// the race card's start-up. Run by scripts/bench_startup.sh.
+#include "bench_startup.h"
+
+#include <QApplication>
+#include <QWidget>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QWidget window;
+    window.resize(250, 441); // the race card's size
+    new FirstPaint(&window);
+    window.show();
+    return app.exec();
+}

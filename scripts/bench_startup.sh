@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Start-up of the race card against the least a Qt Widgets program does to
+# show a window: for each, the time from starting the process to the first
+# paint of its window, and the peak memory by then; then the two ratios.
+# The goal is 1.2 at most on both. It prints figures and never fails on them.
+#
+#   scripts/bench_startup.sh [RUNS]      # RUNS of each, in turn (default 15)
+#
+# The yardstick is a plain window (bench_startup_minimal). A plain window
+# with one label (bench_startup_label) is measured too: it loads the font
+# system, as any window with text does, so the card's figures against it
+# show what the card's own controls cost.
+#
+# All run on the platform plugin in QT_QPA_PLATFORM, offscreen by default;
+# QT_QPA_PLATFORM=xcb runs them on a real X server (under xvfb-run when there
+# is no display). Each runs in an empty folder, as on a first start.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/common.sh
+
+runs=${1:-15}
+platform=${QT_QPA_PLATFORM:-offscreen}
+extra=()
+[ "$platform" = xcb ] && extra=(xvfb xauth)
+ensure_packages cmake ninja-build g++ $(qt_packages) fonts-liberation "${extra[@]}"
+
+if [ "$platform" = xcb ] && [ -z "${DISPLAY:-}" ] && [ -z "${BENCH_UNDER_XVFB:-}" ]; then
+    exec env BENCH_UNDER_XVFB=1 xvfb-run -a "$0" "$@"
+fi
+
+dir=build-bench-qt$RACECARD_QT_MAJOR
+build_tree "$dir" Release -DRACECARD_BUILD_TESTS=OFF >/dev/null
+bin=$PWD/$dir/bin
+programs=(card minimal label)
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+
+# measure NAME: appends "<microseconds to first paint> <peak kB>" to NAME.txt.
+measure() {
+    local start out painted rss
+    start=${EPOCHREALTIME//[.,]/}
+    out=$(QT_QPA_PLATFORM=$platform "$bin/bench_startup_$1" 2>/dev/null)
+    painted=$(sed -n 's/.*painted_at_us=\([0-9]*\).*/\1/p' <<<"$out")
+    rss=$(sed -n 's/.*peak_rss_kb=\([0-9]*\).*/\1/p' <<<"$out")
+    if [ -z "$painted" ] || [ -z "$rss" ]; then
+        echo "bench_startup_$1 did not report its first paint" >&2
+        exit 1
+    fi
+    rm -f DazaRovu.ini temp.tmp
+    echo "$((painted - start)) $rss" >>"$1.txt"
+}
+
+# median COLUMN NAME
+median() {
+    cut -d' ' -f"$1" "$2.txt" | sort -n |
+        awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'
+}
+
+echo "Qt $RACECARD_QT_MAJOR, platform $platform, $runs runs of each in turn, after one unmeasured run each"
+for p in "${programs[@]}"; do
+    measure "$p"
+    : >"$p.txt"
+done
+for _ in $(seq "$runs"); do
+    for p in "${programs[@]}"; do
+        measure "$p"
+    done
+done
+
+printf '\n%-9s %s\n' "" "time to first paint (ms), each run"
+for p in "${programs[@]}"; do
+    printf '%-9s %s\n' "$p" "$(awk '{ printf "%.1f ", $1 / 1000 }' "$p.txt")"
+done
+printf '\n%-9s %14s %14s\n' median "first paint" "peak memory"
+for p in "${programs[@]}"; do
+    awk -v p="$p" -v us="$(median 1 "$p")" -v kb="$(median 2 "$p")" \
+        'BEGIN { printf "%-9s %11.1f ms %11d kB\n", p, us / 1000, kb }'
+done
+echo
+for base in minimal label; do
+    awk -v base="$base" -v a="$(median 1 card)" -v b="$(median 1 "$base")" \
+        -v c="$(median 2 card)" -v d="$(median 2 "$base")" \
+        'BEGIN { printf "card / %-8s time %.2f, memory %.2f\n", base ":", a / b, c / d }'
+done
+echo "goal: card / minimal at most 1.20 on both"
