@@ -44,3 +44,25 @@ build_tree() {
     cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="$type" -DRACECARD_QT_MAJOR="$RACECARD_QT_MAJOR" "$@" >/dev/null
     cmake --build "$dir" --parallel "$(nproc)"
 }
+
+# What the sanitizer tree needs besides CMake and Ninja: clang with its
+# sanitizer and libFuzzer runtimes, Qt and the test fonts.
+sanitizer_packages() {
+    echo clang libclang-rt-14-dev $(qt_packages) fonts-liberation
+}
+
+# build_sanitized_tree DIR: everything, the tests and the fuzz targets, built
+# by clang under AddressSanitizer and UndefinedBehaviorSanitizer. Debug keeps
+# Q_ASSERT in; -O1 keeps the suite quick.
+build_sanitized_tree() {
+    build_tree "$1" Debug -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+        "-DCMAKE_C_FLAGS_DEBUG=-g -O1" "-DCMAKE_CXX_FLAGS_DEBUG=-g -O1" \
+        -DRACECARD_FUZZ=ON -DRACECARD_BUILD_BENCH=OFF
+}
+
+# For running what that tree built: any sanitizer report, leaks included,
+# ends the process with a failure and a stack.
+use_sanitizer_options() {
+    export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:halt_on_error=1}
+    export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
+}
