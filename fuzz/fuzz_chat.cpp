@@ -28,13 +28,13 @@ QStringList plainLines(const QByteArray &file)
 {
     QStringList lines;
     QByteArray line;
-    for (qsizetype i = 0; i < file.size(); ++i) {
-        if (file[i] != '\r') {
-            line += file[i];
+    for (const char *p = file.constData(), *end = p + file.size(); p < end; ++p) {
+        if (*p != '\r') {
+            line += *p;
             continue;
         }
-        if (i + 1 < file.size() && file[i + 1] == '\n')
-            ++i;
+        if (p + 1 < end && p[1] == '\n')
+            ++p;
         if (!trim(fromCp1252(line)).isEmpty())
             lines << fromCp1252(line);
         line.clear();
