@@ -44,7 +44,7 @@ for t in "${targets[@]}"; do
     else
         failed+=("$t")
         echo "   FAULT FOUND (log: $log)"
-        grep -E 'property broken|\*\*\* |ERROR: |SUMMARY: |runtime error|Test unit written' "$log" | head -20 | sed 's/^/   /'
+        grep -E '^\*\*\* |ERROR: |^SUMMARY: |runtime error|Test unit written' "$log" | head -20 | sed 's/^/   /'
     fi
 done
 
