@@ -10,13 +10,13 @@
 namespace card {
 
 RulesPanel::RulesPanel(QPlainTextEdit *text1, QAbstractButton *rulesButton, QObject *parent)
-    : QObject(parent), m_text1(text1)
+    : QObject(parent), m_text1(text1), m_viewport(text1->viewport())
 {
     connect(rulesButton, &QAbstractButton::clicked, this, &RulesPanel::showRules);
     connect(text1, &QPlainTextEdit::textChanged, this, &RulesPanel::textChanged);
     // Presses on the text area itself, not on the scroll bar, which is
     // there for reading the rules to the end.
-    text1->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
 }
 
 void RulesPanel::showRules()
@@ -38,7 +38,9 @@ void RulesPanel::textChanged()
 
 bool RulesPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_text1->viewport() && event->type() == QEvent::MouseButtonPress
+    // Compared with the pointer kept at the start: the filter still sees the
+    // viewport's last events while the text field around it is destroyed.
+    if (event->type() == QEvent::MouseButtonPress && watched == m_viewport
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         m_text1->hide();
         return true;

@@ -7,6 +7,7 @@
 
 class QAbstractButton;
 class QPlainTextEdit;
+class QWidget;
 
 namespace card {
 
@@ -25,6 +26,7 @@ private:
     void textChanged();
 
     QPlainTextEdit *m_text1;
+    QWidget *m_viewport;
 };
 
 } // namespace card
