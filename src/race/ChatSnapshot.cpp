@@ -49,7 +49,9 @@ const char *nextLineStart(const char *stop, const char *end)
 // The chat in Windows-1252, then CR LF.
 QByteArray scratchContent(const QString &chat)
 {
-    QByteArray out = toCp1252(chat);
+    QByteArray out;
+    out.reserve(chat.size() + 2);
+    appendCp1252(out, chat);
     out.append("\r\n", 2);
     return out;
 }

@@ -45,12 +45,13 @@ QString fromCp1252(const QByteArray &bytes)
     return fromCp1252(bytes.constData(), bytes.size());
 }
 
-QByteArray toCp1252(QStringView text)
+void appendCp1252(QByteArray &out, QStringView text)
 {
     // Chat is nearly all ASCII and Latin-1, which keep their codes: write
-    // into a buffer sized up front rather than appending.
-    QByteArray out(text.size(), Qt::Uninitialized);
-    char *dst = out.data();
+    // into room made up front rather than appending byte by byte.
+    const qsizetype start = out.size();
+    out.resize(start + text.size());
+    char *dst = out.data() + start;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
@@ -64,6 +65,12 @@ QByteArray toCp1252(QStringView text)
         *dst++ = encodeOne(c);
     }
     out.truncate(dst - out.constData());
+}
+
+QByteArray toCp1252(QStringView text)
+{
+    QByteArray out;
+    appendCp1252(out, text);
     return out;
 }
 

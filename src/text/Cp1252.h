@@ -13,5 +13,7 @@ QString fromCp1252(const char *bytes, qsizetype size);
 QString fromCp1252(const QByteArray &bytes);
 // A character outside the code page is written as '?'.
 QByteArray toCp1252(QStringView text);
+// The same, appended to out (which may have room reserved beyond it).
+void appendCp1252(QByteArray &out, QStringView text);
 
 } // namespace card
