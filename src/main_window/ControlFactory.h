@@ -12,7 +12,7 @@ namespace card {
 
 QFont cardFont(const FontSpec &spec);
 
-// Fixes the window's inside size, caption, colour and font from the spec.
+// Fixes the window's inside size, caption, colour and font from its row.
 void applyWindowSpec(QWidget *window, const WindowSpec &spec);
 
 // Creates one control as a child of parent, named and placed by the row.
