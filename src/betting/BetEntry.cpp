@@ -12,7 +12,7 @@ QString amountRule(const QString &text)
     if (!read)
         return QString(); // the field's next change turns this into "0"
     const double v = std::floor(qBound(0.0, *read, kMaxAmount));
-    return trim(numberText(v));
+    return statusText(v);
 }
 
 QString settledAmount(const QString &text)
@@ -40,7 +40,7 @@ QString quickStake(const QString &text, Qt::MouseButton button)
         inc = 100;
     // Setting the sum runs the amount rule, which caps it; the cap on more
     // than six characters then finds nothing left to do.
-    return settledAmount(trim(numberText(*current + inc)));
+    return settledAmount(statusText(*current + inc));
 }
 
 QStringList betTypeChoices()

@@ -19,7 +19,7 @@ qsizetype lastLineWith(const QStringList &lines, const QString &text)
 
 qsizetype startLine(const QStringList &list2, int index)
 {
-    const QString number = trim(numberText(index)) + u'.';
+    const QString number = statusText(index) + u'.';
     qsizetype at = lastLineWith(list2, QStringLiteral("Runner #") + number);
     if (at < 0)
         at = lastLineWith(list2, QStringLiteral("Horse #") + number);
