@@ -1,6 +1,6 @@
 #include "Cp1252.h"
 
-#include <array>
+#include "Cp1252Table.h"
 
 // Written out by hand: Qt 6 dropped QTextCodec and its QStringConverter has
 // no Windows-1252 without ICU, and neither maps the undefined bytes back.
@@ -8,20 +8,12 @@ namespace card {
 
 namespace {
 
-// 0x80..0x9F; the rest of the byte range is ISO 8859-1.
-constexpr std::array<char16_t, 32> kHigh = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
 char encodeOne(char16_t c)
 {
     if (c < 0x80 || (c >= 0xA0 && c <= 0xFF))
         return char(c);
-    for (std::size_t i = 0; i < kHigh.size(); ++i) {
-        if (kHigh[i] == c)
+    for (std::size_t i = 0; i < kCp1252High.size(); ++i) {
+        if (kCp1252High[i] == c)
             return char(0x80 + i);
     }
     return '?';
@@ -35,7 +27,7 @@ QString fromCp1252(const char *bytes, qsizetype size)
     QChar *dst = out.data();
     for (qsizetype i = 0; i < size; ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
-        dst[i] = QChar(b >= 0x80 && b < 0xA0 ? kHigh[b - 0x80] : char16_t(b));
+        dst[i] = QChar(b >= 0x80 && b < 0xA0 ? kCp1252High[b - 0x80] : char16_t(b));
     }
     return out;
 }
