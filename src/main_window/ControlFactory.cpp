@@ -40,7 +40,7 @@ void applyColours(QWidget *w, const ControlSpec &spec, QPalette::ColorRole backg
     if (spec.background != kSystemColour) {
         p.setColor(backgroundRole, colour(spec.background));
         if (backgroundRole == QPalette::Window)
-            w->setAutoFillBackground(true);
+            w->setAutoFillBackground(!(spec.flags & Transparent));
     }
     if (spec.foreground != kSystemColour)
         p.setColor(textRole, colour(spec.foreground));

@@ -40,7 +40,6 @@ DazaRovu::DazaRovu(Link &link, QWidget *parent)
     new RacePanel(this, link_);
     restorePosition();
     new BetPanel(this, link_);
-    layOutRunnerSlots();
 
     connect(control<QCheckBox>(this, "StayOnTop"), &QCheckBox::toggled, this, &DazaRovu::setStayOnTop);
     new RulesPanel(control<QPlainTextEdit>(this, "Text1"), control<QPushButton>(this, "Command1"), this);
@@ -86,18 +85,6 @@ void DazaRovu::restorePosition()
 void DazaRovu::savePosition() const
 {
     writeSettings(QString::fromLatin1(kSettingsFile), {toTwips(x()), toTwips(y())});
-}
-
-// The slots of one row overlap their neighbours by a hair, as they always
-// have: rows start at 240 twips and step by 180.
-void DazaRovu::layOutRunnerSlots()
-{
-    for (int r = 1; r <= 20; ++r) {
-        QWidget *slot = findChild<QWidget *>(QStringLiteral("Runner(%1)").arg(r));
-        const int row = r <= 10 ? r : r - 10;
-        slot->setGeometry(slot->x(), toPixels(180 * row + 60), slot->width(), toPixels(200));
-        setOpaque(slot, false);
-    }
 }
 
 void DazaRovu::setStayOnTop(bool onTop)

@@ -40,7 +40,6 @@ protected:
 private:
     void restorePosition();
     void savePosition() const;
-    void layOutRunnerSlots();
     void setStayOnTop(bool onTop);
 
     Link &link_;

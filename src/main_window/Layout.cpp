@@ -20,14 +20,16 @@ constexpr const char *kRunnerNames[21] = {
     "Runner(14)", "Runner(15)", "Runner(16)", "Runner(17)", "Runner(18)", "Runner(19)", "Runner(20)",
 };
 
+// Slot r and slot 10 + r share a row. Rows start at 240 twips and step by
+// 180, so neighbouring slots overlap by 20 twips, as they always have.
 constexpr ControlSpec runnerSlot(int r)
 {
     const bool leftColumn = r <= 10;
     const bool odd = r % 2 == 1;
     const std::uint32_t colour = leftColumn == odd ? kPink : kCyan;
     return {kRunnerNames[r], ControlKind::Label, "",
-            leftColumn ? 0 : 1900, 180 * (leftColumn ? r : r - 10),
-            leftColumn ? 1900 : 1905, 195, colour, kSystemColour, &kSerif};
+            leftColumn ? 0 : 1900, 180 * (leftColumn ? r : r - 10) + 60,
+            leftColumn ? 1900 : 1905, 200, colour, kSystemColour, &kSerif, Transparent};
 }
 
 template <std::size_t... R>
@@ -88,6 +90,7 @@ constexpr WindowSpec kMainWindow{"DazaRovu", "Corvenna Race Card V.4", 3750, 661
 
 } // namespace
 
+const char *runnerSlotName(int index) { return kRunnerNames[index]; }
 const WindowSpec &mainWindowSpec() { return kMainWindow; }
 std::span<const ControlSpec> mainWindowControls() { return kMainControls; }
 

@@ -25,6 +25,7 @@ enum ControlFlag : unsigned {
     Wraps = 1u << 3,
     Hidden = 1u << 4,
     VerticalScroll = 1u << 5,
+    Transparent = 1u << 6, // a label whose colour shows only once made opaque
 };
 
 struct FontSpec {
@@ -56,6 +57,9 @@ struct WindowSpec {
     std::uint32_t background;
     FontSpec font;
 };
+
+// "Runner(0)" (the header) to "Runner(20)".
+const char *runnerSlotName(int index);
 
 // The main window and its visible controls, runner slots included.
 const WindowSpec &mainWindowSpec();

@@ -17,7 +17,7 @@ RacePanel::RacePanel(QWidget *window, Link &link)
       horseToBack_(control<QLineEdit>(window, "HorseToBack"))
 {
     for (int i = 0; i < RaceReader::kSlotCount; ++i) {
-        auto *slot = control<ClickLabel>(window, QStringLiteral("Runner(%1)").arg(i).toLatin1().constData());
+        auto *slot = control<ClickLabel>(window, runnerSlotName(i));
         slots_[i] = slot;
         connect(slot, &ClickLabel::clicked, this, [this, i] { runnerClicked(i); });
     }

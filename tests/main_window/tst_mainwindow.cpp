@@ -53,8 +53,6 @@ void TestMainWindow::everyControlInPlace()
         const QString name = QString::fromLatin1(spec.name);
         QWidget *c = w.findChild<QWidget *>(name);
         QVERIFY2(c, qPrintable(name));
-        if (name.startsWith(QLatin1String("Runner(")) && name != QLatin1String("Runner(0)"))
-            continue; // moved at start-up, checked below
         QCOMPARE(c->geometry(), QRect(toPixels(spec.left), toPixels(spec.top), toPixels(spec.width),
                                       toPixels(spec.height)));
     }
