@@ -8,7 +8,6 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
 #include <QPushButton>
 
 namespace card {
@@ -75,14 +74,8 @@ void BetPanel::send()
     const QString message = unsentMessage(sendBets(link_, hostName_->text(), book_.lines()));
     if (message.isEmpty())
         return;
-    // One message at a time; not modal, so the list stays in reach.
-    if (auto *old = window_->findChild<QMessageBox *>(QStringLiteral("BetsNotSent")))
-        old->close();
-    auto *box = new QMessageBox(QMessageBox::Warning, window_->windowTitle(), message, QMessageBox::Ok, window_);
-    box->setObjectName(QStringLiteral("BetsNotSent"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setModal(false);
-    box->show();
+    // Not modal, so the list stays in reach while the player reads it.
+    showNotice(window_, "BetsNotSent", message);
 }
 
 void BetPanel::showBook()

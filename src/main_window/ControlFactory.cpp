@@ -6,6 +6,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 
@@ -194,6 +195,18 @@ void createControls(QWidget *parent, std::span<const ControlSpec> specs)
 void setOpaque(QWidget *label, bool opaque)
 {
     label->setAutoFillBackground(opaque);
+}
+
+void showNotice(QWidget *window, const char *name, const QString &text)
+{
+    const QString objectName = QString::fromLatin1(name);
+    if (auto *old = window->findChild<QMessageBox *>(objectName))
+        old->close();
+    auto *box = new QMessageBox(QMessageBox::Warning, window->windowTitle(), text, QMessageBox::Ok, window);
+    box->setObjectName(objectName);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setModal(false);
+    box->show();
 }
 
 } // namespace card

@@ -25,6 +25,10 @@ void createControls(QWidget *parent, std::span<const ControlSpec> specs);
 // window's colour through.
 void setOpaque(QWidget *label, bool opaque);
 
+// Shows a warning beside window that does not block it, closing an earlier
+// one of the same name first.
+void showNotice(QWidget *window, const char *name, const QString &text);
+
 // The child control named as in the layout table; it must exist.
 template <typename T>
 T *control(const QWidget *window, const char *name)

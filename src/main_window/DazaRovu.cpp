@@ -12,7 +12,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
@@ -54,16 +53,11 @@ void DazaRovu::warnIfLinkMissing()
     if (link_.available())
         return;
     // Without this a player could believe that bets had gone out.
-    auto *box = new QMessageBox(QMessageBox::Warning, windowTitle(),
-                                tr("The race card cannot reach the chat: the link library "
-                                   "(wadapi) is missing or incomplete.\n\n"
-                                   "\"Get Runners\" and \"Send\" will not work until the link "
-                                   "library is installed beside the race card."),
-                                QMessageBox::Ok, this);
-    box->setObjectName(QStringLiteral("LinkMissing"));
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setModal(false);
-    box->show();
+    showNotice(this, "LinkMissing",
+               tr("The race card cannot reach the chat: the link library "
+                  "(wadapi) is missing or incomplete.\n\n"
+                  "\"Get Runners\" and \"Send\" will not work until the link "
+                  "library is installed beside the race card."));
 }
 
 void DazaRovu::restorePosition()
