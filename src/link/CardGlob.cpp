@@ -25,14 +25,9 @@ void WADAPI_CALL statusCallback(const char *status)
     g_statusCell = statusText(value(decode(status)).value_or(0));
 }
 
-void WADAPI_CALL eventCallback(const char *first, long second, const char *third)
+void WADAPI_CALL eventCallback(const char *, long, const char *)
 {
-    // The program has no use for events; the copies mirror what it takes.
-    Q_UNUSED(second);
-    const QString a = decode(first);
-    const QString b = decode(third);
-    Q_UNUSED(a);
-    Q_UNUSED(b);
+    // The program has no use for the library's events.
 }
 
 void WADAPI_CALL textCallback(const char *text)

@@ -19,9 +19,6 @@ class ChatSnapshot {
 public:
     explicit ChatSnapshot(const QString &rawChat);
 
-    // What the scratch file holds: the chat in Windows-1252, then CR LF.
-    const QByteArray &bytes() const { return bytes_; }
-
     // Rewrites the scratch file at path in one atomic replace; a link planted
     // there is replaced, not written through. False when it cannot be written.
     bool writeScratchFile(const QString &path) const;
