@@ -2,8 +2,8 @@
 
 #include "BetEntry.h"
 #include "BetSender.h"
-#include "main_window/ClickLabel.h"
-#include "main_window/ControlFactory.h"
+#include "controls/ClickLabel.h"
+#include "controls/ControlFactory.h"
 
 #include <QComboBox>
 #include <QLineEdit>

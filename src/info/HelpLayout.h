@@ -2,7 +2,7 @@
 // by the same factory as the main window.
 #pragma once
 
-#include "main_window/Layout.h"
+#include "controls/Layout.h"
 
 #include <span>
 

@@ -2,7 +2,7 @@
 
 #include "CardPicture.h"
 #include "HelpLayout.h"
-#include "main_window/ControlFactory.h"
+#include "controls/ControlFactory.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>

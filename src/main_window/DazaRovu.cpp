@@ -1,6 +1,6 @@
 #include "DazaRovu.h"
 
-#include "ControlFactory.h"
+#include "controls/ControlFactory.h"
 #include "Settings.h"
 #include "betting/BetPanel.h"
 #include "info/HelpWindows.h"

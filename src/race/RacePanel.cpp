@@ -1,8 +1,8 @@
 #include "RacePanel.h"
 
 #include "link/CardGlob.h"
-#include "main_window/ClickLabel.h"
-#include "main_window/ControlFactory.h"
+#include "controls/ClickLabel.h"
+#include "controls/ControlFactory.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 
 #include "info/HelpWindows.h"
 #include "info/Maker.h"
-#include "main_window/Layout.h"
+#include "controls/Layout.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "info/RulesPanel.h"
 #include "info/RulesText.h"
-#include "main_window/ControlFactory.h"
+#include "controls/ControlFactory.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -2,7 +2,7 @@
 
 #include "info/HelpWindows.h"
 #include "main_window/DazaRovu.h"
-#include "main_window/Layout.h"
+#include "controls/Layout.h"
 #include "support/RecordingLink.h"
 
 #include <QCheckBox>
