@@ -8,6 +8,7 @@
 
 int main(int argc, char *argv[])
 {
+    card::prepareApplication();
     QApplication app(argc, argv);
     return card::runRaceCard(app, [](QWidget &window) { new FirstPaint(&window); });
 }

@@ -4,6 +4,7 @@
 
 int main(int argc, char *argv[])
 {
+    card::prepareApplication();
     QApplication app(argc, argv);
     return card::runRaceCard(app);
 }

@@ -4,8 +4,17 @@
 #include "link/LibraryLink.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 
 namespace card {
+
+void prepareApplication()
+{
+#if QT_VERSION < QT_VERSION_CHECK(6, 0, 0)
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
+#endif
+}
 
 int runRaceCard(QApplication &app, const std::function<void(QWidget &)> &beforeShow)
 {

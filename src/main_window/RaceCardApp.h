@@ -9,6 +9,11 @@ class QWidget;
 
 namespace card {
 
+// Settings that must be made before the QApplication exists: the windows
+// scale with the display's DPI, by its exact factor (150 % draws the card
+// half as large again, not twice), as Qt 6 always does.
+void prepareApplication();
+
 // Loads the link library, opens the main window and runs until it closes.
 // beforeShow, when given, sees the main window just before it shows.
 int runRaceCard(QApplication &app, const std::function<void(QWidget &)> &beforeShow = {});
