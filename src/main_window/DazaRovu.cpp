@@ -3,6 +3,7 @@
 #include "controls/ControlFactory.h"
 #include "Settings.h"
 #include "betting/BetPanel.h"
+#include "info/CardPicture.h"
 #include "info/HelpWindows.h"
 #include "info/RulesPanel.h"
 #include "link/CardGlob.h"
@@ -30,6 +31,7 @@ DazaRovu::DazaRovu(Link &link, QWidget *parent)
       link_(link)
 {
     applyWindowSpec(this, mainWindowSpec());
+    setWindowIcon(cardIcon());
     setFixedSize(size());
     createControls(this, mainWindowControls());
     move(toPixels(kDesignLeft), toPixels(kDesignTop));
