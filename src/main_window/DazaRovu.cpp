@@ -18,6 +18,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <iterator>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif

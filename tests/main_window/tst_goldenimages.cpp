@@ -102,8 +102,11 @@ private:
 
 void TestGoldenImages::initTestCase()
 {
-    // Elsewhere (the Windows build of the tests, say) the fonts and the
-    // style differ, and the images cannot match.
+    // Elsewhere (the Windows build of the tests, say) the fonts and their
+    // rasteriser differ, and the images cannot match.
+#ifndef Q_OS_LINUX
+    QSKIP("The golden images are drawn on Linux; this system rasterises fonts differently.");
+#endif
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         QSKIP("The golden images are drawn with the offscreen platform; this run uses another.");
     const QFontInfo sans(cardFont(kSans));
