@@ -39,8 +39,8 @@ public:
     // afresh from all lines; a type containing "Each" counts twice.
     AddResult add(const QString &amountText, const QString &runnerText, const QString &typeText);
 
-    // Call on the player's click in the list only, with the list's current
-    // row (-1 when the click left none); not when the window refills it.
+    // Call whenever the player moves the list's highlight, with the row now
+    // highlighted (-1 when none is); not when the window refills the list.
     void select(int index);
 
     // Removes the line at the remembered index, if there is one, and works

@@ -16,19 +16,21 @@ inline const QString kWin = QStringLiteral("Win");
 inline const QString kPlace = QStringLiteral("Place");
 inline const QString kEachWay = QStringLiteral("Each Way");
 
-// The amount rule, for every change of the amount field's text, typed or set
-// by the program. Returns the text the field must show: the whole number of
-// tokens, from 0 to 999999, at the start of text ("12.7" gives "12", "-5"
-// "0", "abc" "0", "" "0"), or "" when the number is too large to read.
+// The amount rule, for every change of the amount field's text that the
+// program or a paste makes, and for typed text once the player moves on:
+// while a number is being typed it is held as typed, because no rewrite of
+// each keystroke's text gives the rule's result for the whole text. Returns
+// the text the field must show: the whole number of tokens, from 0 to
+// 999999, at the start of text ("12.7" gives "12", "-5" "0", "abc" "0", ""
+// "0"), or "" when the number is too large to read.
 //
 // The rule settles at once: each result it returns maps to itself, except
-// "", which maps to "0". So the window's change handler does
+// "", which maps to "0". So the window settles the field with
 //     const QString shown = settledAmount(field.text());
 //     if (shown != field.text())
 //         field.setText(shown);
 // The one change that setText raises finds the text settled and sets
-// nothing; no guard flag is needed. QLineEdit::setText leaves the caret at
-// the end, where the player types next.
+// nothing; no guard flag is needed.
 QString amountRule(const QString &text);
 
 // The amount rule applied until the text stops changing (twice at most), so

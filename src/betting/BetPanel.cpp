@@ -4,17 +4,19 @@
 #include "BetSender.h"
 #include "controls/ClickLabel.h"
 #include "controls/ControlFactory.h"
+#include "controls/EntryField.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalBlocker>
 
 namespace card {
 
 BetPanel::BetPanel(QWidget *window, Link &link)
     : QObject(window), window_(window), link_(link),
-      amount_(control<QLineEdit>(window, "BetAmount")),
+      amount_(control<EntryField>(window, "BetAmount")),
       runner_(control<QLineEdit>(window, "HorseToBack")),
       type_(control<QComboBox>(window, "BetType")),
       list_(control<QListWidget>(window, "BetList")),
@@ -25,16 +27,36 @@ BetPanel::BetPanel(QWidget *window, Link &link)
     type_->setCurrentIndex(0);
 
     connect(amount_, &QLineEdit::textChanged, this, &BetPanel::amountChanged);
+    connect(amount_, &QLineEdit::editingFinished, this, &BetPanel::settleTyped);
     connect(control<ClickLabel>(window, "AmountLabel(0)"), &ClickLabel::pressed, this, &BetPanel::quickStake);
     connect(control<QPushButton>(window, "AddBets"), &QPushButton::clicked, this, &BetPanel::add);
     connect(control<QPushButton>(window, "DeleteBet"), &QPushButton::clicked, this, &BetPanel::remove);
     connect(control<QPushButton>(window, "ClearBet"), &QPushButton::clicked, this, &BetPanel::clear);
     connect(control<QPushButton>(window, "SendBet"), &QPushButton::clicked, this, &BetPanel::send);
-    // Only the player's clicks choose the bet that "Delete" removes.
-    connect(list_, &QListWidget::itemClicked, this, [this] { book_.select(list_->currentRow()); });
+    // However the player moves the highlight; showBook() keeps these quiet.
+    connect(list_, &QListWidget::currentRowChanged, this, &BetPanel::highlightMoved);
+    connect(list_, &QListWidget::itemSelectionChanged, this, &BetPanel::highlightMoved);
 }
 
+// A number still being typed is held as typed, because no rewrite of each
+// keystroke's text gives the rule's result for the whole ("12.50" would end
+// as "1250", "-5" as "5"). It settles when the player moves on; text the
+// program sets, and pasted text, settle at once.
 void BetPanel::amountChanged()
+{
+    if (!amount_->typing())
+        settleAmount();
+}
+
+void BetPanel::settleTyped()
+{
+    // Only what the player changed: the empty field at start-up stays empty
+    // until the rule has had a change to work on.
+    if (amount_->isModified())
+        settleAmount();
+}
+
+void BetPanel::settleAmount()
 {
     const QString shown = settledAmount(amount_->text());
     if (shown != amount_->text())
@@ -43,11 +65,19 @@ void BetPanel::amountChanged()
 
 void BetPanel::quickStake(Qt::MouseButton button)
 {
+    settleTyped(); // the label takes no focus, so the field may still be typed into
     amount_->setText(card::quickStake(amount_->text(), button));
+}
+
+void BetPanel::highlightMoved()
+{
+    const int row = list_->currentRow();
+    book_.select(row >= 0 && list_->item(row)->isSelected() ? row : -1);
 }
 
 void BetPanel::add()
 {
+    settleTyped();
     if (book_.add(amount_->text(), runner_->text(), type_->currentText()) == BetBook::AddResult::Failed) {
         amount_->setText(QString());
         runner_->setText(QString());
@@ -80,8 +110,14 @@ void BetPanel::send()
 
 void BetPanel::showBook()
 {
+    // The refresh keeps the selected index and highlights the line at it,
+    // so what is highlighted is what "Delete" removes.
+    const QSignalBlocker quiet(list_);
     list_->clear();
     list_->addItems(book_.lines());
+    const int selected = book_.selectedIndex();
+    if (selected >= 0 && selected < list_->count())
+        list_->setCurrentRow(selected);
     total_->setText(book_.totalText());
 }
 

@@ -14,6 +14,7 @@ class QWidget;
 
 namespace card {
 
+class EntryField;
 class Link;
 
 class BetPanel : public QObject {
@@ -26,6 +27,9 @@ public:
 
 private:
     void amountChanged();
+    void settleTyped();
+    void settleAmount();
+    void highlightMoved();
     void quickStake(Qt::MouseButton button);
     void add();
     void remove();
@@ -36,7 +40,7 @@ private:
     QWidget *window_;
     Link &link_;
     BetBook book_;
-    QLineEdit *amount_;
+    EntryField *amount_;
     QLineEdit *runner_;
     QComboBox *type_;
     QListWidget *list_;

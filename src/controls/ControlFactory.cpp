@@ -1,6 +1,7 @@
 #include "ControlFactory.h"
 
 #include "ClickLabel.h"
+#include "EntryField.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -78,7 +79,7 @@ QWidget *makeLabel(QWidget *parent, const ControlSpec &spec)
 
 QWidget *makeTextField(QWidget *parent, const ControlSpec &spec)
 {
-    auto *edit = new QLineEdit(QString::fromLatin1(spec.text), parent);
+    auto *edit = new EntryField(QString::fromLatin1(spec.text), parent);
     edit->setAlignment(alignment(spec.flags));
     applyColours(edit, spec, QPalette::Base, QPalette::Text);
     return edit;
@@ -98,8 +99,11 @@ QWidget *makeComboBox(QWidget *parent, const ControlSpec &spec)
 {
     auto *combo = new QComboBox(parent);
     combo->setEditable(true);
-    // Typed texts are bet types of their own, not new choices.
+    // Typed texts are bet types of their own, not new choices, and stay as
+    // typed: a completer would finish a typed beginning as a choice, and on
+    // leaving the field turn a choice typed in other letter case into it.
     combo->setInsertPolicy(QComboBox::NoInsert);
+    combo->setCompleter(nullptr);
     combo->setEditText(QString::fromLatin1(spec.text));
     applyColours(combo, spec, QPalette::Base, QPalette::Text);
     return combo;

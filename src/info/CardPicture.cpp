@@ -28,11 +28,10 @@ void drawScene(QPainter &p, const QRectF &r)
         p.drawLine(QPointF(x, railTop), QPointF(x, turfTop));
 }
 
-// A horseshoe open at the top, the way it is hung for luck.
-void drawHorseshoe(QPainter &p, const QRectF &r)
+// A horseshoe open at the top, the way it is hung for luck, round centre
+// with outer radius outer. Nail holes only where they show.
+void drawHorseshoe(QPainter &p, QPointF centre, qreal outer, bool nailHoles)
 {
-    const QPointF centre(r.center().x(), r.top() + r.height() * 0.42);
-    const qreal outer = r.width() * 0.36;
     const qreal thickness = outer * 0.36;
     const qreal mid = outer - thickness / 2;
 
@@ -45,8 +44,10 @@ void drawHorseshoe(QPainter &p, const QRectF &r)
     p.drawPath(arc);
     p.setPen(QPen(QColor(0xD4, 0xAF, 0x37), thickness, Qt::SolidLine, Qt::RoundCap));
     p.drawPath(arc);
+    if (!nailHoles)
+        return;
 
-    // Nail holes, evenly along each arm.
+    // Evenly along each arm.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x50, 0x3C, 0x14));
     const qreal hole = qMax<qreal>(1.0, thickness * 0.16);
@@ -68,11 +69,38 @@ QPixmap cardPicture(QSize size)
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(QPointF(0, 0), QSizeF(size));
     drawScene(p, r);
-    drawHorseshoe(p, r);
+    drawHorseshoe(p, QPointF(r.center().x(), r.top() + r.height() * 0.42), r.width() * 0.36, true);
     p.setPen(QPen(Qt::black, 1));
     p.setBrush(Qt::NoBrush);
     p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
     return pixmap;
+}
+
+QImage cardIconImage(int size)
+{
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    // A square of turf with rounded corners, so that the shoe shows on any
+    // title bar, light or dark.
+    const qreal s = size;
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x3C, 0xA0, 0x3C));
+    p.drawRoundedRect(QRectF(0, 0, s, s), s * 0.18, s * 0.18);
+    // The shoe reaches from about 0.89 of its outer radius above its centre
+    // to its outer radius below, so this centres it in the square.
+    const qreal outer = s * 0.42;
+    drawHorseshoe(p, QPointF(s / 2, s / 2 - outer * 0.055), outer, size >= 32);
+    return image;
+}
+
+QIcon cardIcon()
+{
+    QIcon icon;
+    for (int size : kCardIconSizes)
+        icon.addPixmap(QPixmap::fromImage(cardIconImage(size)));
+    return icon;
 }
 
 } // namespace card

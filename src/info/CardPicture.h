@@ -1,12 +1,26 @@
-// The about window's picture: a lucky horseshoe over the turf, drawn in
-// code so that the program carries no image files.
+// The about window's picture and the windows' icon: a lucky horseshoe,
+// drawn in code so that the program carries no image files.
 #pragma once
 
+#include <QIcon>
+#include <QImage>
 #include <QPixmap>
 #include <QSize>
 
 namespace card {
 
+// The horseshoe over the turf, for the about window.
 QPixmap cardPicture(QSize size);
+
+// The icon at one size: the horseshoe on a square of turf, size pixels
+// each way, transparent in the rounded corners. The one drawing of the
+// icon, for the windows and for an icon file.
+QImage cardIconImage(int size);
+
+// The sizes cardIcon() holds.
+inline constexpr int kCardIconSizes[] = {16, 32, 48, 256};
+
+// The icon of the main, help and about windows.
+QIcon cardIcon();
 
 } // namespace card

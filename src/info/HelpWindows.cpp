@@ -52,6 +52,7 @@ QWidget *HelpWindows::buildHelp()
 {
     auto *window = new QWidget(nullptr, Qt::Window);
     applyWindowSpec(window, helpWindowSpec());
+    window->setWindowIcon(cardIcon());
     createControls(window, helpWindowControls());
     connect(control<QAbstractButton>(window, "Command1"), &QAbstractButton::clicked, this,
             &HelpWindows::closeHelp);
@@ -68,6 +69,7 @@ QWidget *HelpWindows::buildAbout()
     auto *window = new QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                             | Qt::WindowCloseButtonHint);
     applyWindowSpec(window, aboutWindowSpec());
+    window->setWindowIcon(cardIcon());
     window->setFixedSize(window->size());
     createControls(window, aboutWindowControls());
     auto *picture = control<QLabel>(window, "Image1");

@@ -3,6 +3,7 @@
 #include "controls/ControlFactory.h"
 #include "Settings.h"
 #include "betting/BetPanel.h"
+#include "info/CardPicture.h"
 #include "info/HelpWindows.h"
 #include "info/RulesPanel.h"
 #include "link/CardGlob.h"
@@ -17,6 +18,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <iterator>
+
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
@@ -30,6 +33,7 @@ DazaRovu::DazaRovu(Link &link, QWidget *parent)
       link_(link)
 {
     applyWindowSpec(this, mainWindowSpec());
+    setWindowIcon(cardIcon());
     setFixedSize(size());
     createControls(this, mainWindowControls());
     move(toPixels(kDesignLeft), toPixels(kDesignTop));
@@ -44,6 +48,18 @@ DazaRovu::DazaRovu(Link &link, QWidget *parent)
     new RulesPanel(control<QPlainTextEdit>(this, "Text1"), control<QPushButton>(this, "Command1"), this);
     help_ = new HelpWindows(this);
     connect(control<QPushButton>(this, "Help"), &QPushButton::clicked, help_, &HelpWindows::showHelp);
+    setKeyboardOrder();
+}
+
+void DazaRovu::setKeyboardOrder()
+{
+    // The order a player works in: a bet, the list, sending, then reading
+    // the race and the rest. Tab from the last goes back to the first.
+    static constexpr const char *kOrder[] = {"BetAmount", "HorseToBack", "BetType",  "AddBets", "BetList",
+                                             "DeleteBet", "ClearBet",    "SendBet",  "HostName", "GetRunners",
+                                             "Help",      "Command1",    "StayOnTop"};
+    for (std::size_t i = 1; i < std::size(kOrder); ++i)
+        setTabOrder(control<QWidget>(this, kOrder[i - 1]), control<QWidget>(this, kOrder[i]));
 }
 
 DazaRovu::~DazaRovu() = default;

@@ -38,6 +38,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void setKeyboardOrder();
     void restorePosition();
     void savePosition() const;
     void setStayOnTop(bool onTop);

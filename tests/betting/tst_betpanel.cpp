@@ -1,10 +1,15 @@
 // The betting controls of the main window, driven as a player drives them.
 #include <QTest>
 
+#include "betting/BetEntry.h"
+#include "betting/BetPanel.h"
 #include "link/LibraryLink.h"
 #include "main_window/DazaRovu.h"
 #include "support/RecordingLink.h"
+#include "support/WindowDriver.h"
 
+#include <QAbstractItemView>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -18,6 +23,7 @@
 #include <memory>
 
 using namespace card;
+using card::test::WindowDriver;
 
 class TestBetPanel : public QObject {
     Q_OBJECT
@@ -25,11 +31,21 @@ private Q_SLOTS:
     void initTestCase();
     void init();
     void cleanup();
-    void amountField_data();
-    void amountField();
+    void typedAmount_data();
+    void typedAmount();
+    void pastedAmountSettlesAtOnce();
     void quickStake_data();
     void quickStake();
+    void typedRunner_data();
+    void typedRunner();
+    void typedBetType_data();
+    void typedBetType();
+    void chosenBetType_data();
+    void chosenBetType();
     void addDeleteClear();
+    void highlightFollowsTheKeys_data();
+    void highlightFollowsTheKeys();
+    void highlightAfterRefresh();
     void addFailureEmptiesFields();
     void sendThroughPracticeLibrary();
     void sendThatStaysBusyIsReported();
@@ -38,18 +54,23 @@ private:
     template <typename T>
     T *find(const char *name) const
     {
-        return window->findChild<T *>(QString::fromLatin1(name));
+        return driver->control<T>(name);
     }
-    void click(const char *name) { QTest::mouseClick(find<QPushButton>(name), Qt::LeftButton); }
-    void addBet(const QString &amount, const QString &runner, const QString &type);
-    void clickBet(int row);
-    QStringList listed() const;
+    void click(const char *name) { driver->click(name); }
+    void addBet(const QString &amount, const QString &runner, const QString &type)
+    {
+        driver->addBet(amount, runner, type);
+    }
+    QStringList listed() const { return driver->betLines(); }
+    int selectedIndex() const { return window->findChild<BetPanel *>()->book().selectedIndex(); }
+    void startWindow();
     // Starts the window over the practice library with the given knobs.
     void startOnPracticeLibrary(const QByteArray &busy);
 
     QTemporaryDir dir;
     std::unique_ptr<Link> link;
     std::unique_ptr<DazaRovu> window;
+    std::unique_ptr<WindowDriver> driver;
 };
 
 void TestBetPanel::initTestCase()
@@ -57,68 +78,83 @@ void TestBetPanel::initTestCase()
     QVERIFY(QDir::setCurrent(dir.path()));
 }
 
+void TestBetPanel::startWindow()
+{
+    window = std::make_unique<DazaRovu>(*link);
+    driver = std::make_unique<WindowDriver>(*window);
+    QVERIFY(driver->showActive());
+}
+
 void TestBetPanel::init()
 {
     link = std::make_unique<card::test::RecordingLink>();
-    window = std::make_unique<DazaRovu>(*link);
+    startWindow();
 }
 
 void TestBetPanel::cleanup()
 {
+    driver.reset();
     window.reset();
     link.reset();
 }
 
-void TestBetPanel::addBet(const QString &amount, const QString &runner, const QString &type)
+void TestBetPanel::typedAmount_data()
 {
-    find<QLineEdit>("BetAmount")->setText(amount);
-    find<QLineEdit>("HorseToBack")->setText(runner);
-    find<QComboBox>("BetType")->setEditText(type);
-    click("AddBets");
-}
-
-void TestBetPanel::clickBet(int row)
-{
-    auto *list = find<QListWidget>("BetList");
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
-}
-
-QStringList TestBetPanel::listed() const
-{
-    QStringList lines;
-    auto *list = find<QListWidget>("BetList");
-    for (int i = 0; i < list->count(); ++i)
-        lines << list->item(i)->text();
-    return lines;
-}
-
-void TestBetPanel::amountField_data()
-{
-    QTest::addColumn<QString>("set");
+    QTest::addColumn<QString>("keys"); // typed into the amount field; "\b" is Backspace
+    QTest::addColumn<QString>("then"); // how the player moves on
     QTest::addColumn<QString>("shown");
-    QTest::newRow("fraction dropped") << "12.7" << "12";
-    QTest::newRow("negative") << "-5" << "0";
-    QTest::newRow("seven digits capped") << "1234567" << "999999";
-    QTest::newRow("blank inside") << "1 000" << "1000";
-    QTest::newRow("letters") << "abc" << "0";
-    QTest::newRow("too large to read") << "1E400" << "0";
-    QTest::newRow("hex") << "&H7FFFFFFF" << "999999";
+
+    QTest::newRow("cents, Tab") << "12.50" << "tab" << "12";
+    QTest::newRow("fraction, click on runner") << "12.7" << "click" << "12";
+    QTest::newRow("fraction, Return") << "12.7" << "return" << "12";
+    QTest::newRow("negative") << "-5" << "tab" << "0";
+    QTest::newRow("seven digits capped") << "1234567" << "tab" << "999999";
+    QTest::newRow("blank inside") << "1 000" << "tab" << "1000";
+    QTest::newRow("letters") << "abc" << "tab" << "0";
+    QTest::newRow("leading zeros") << "007" << "tab" << "7";
+    QTest::newRow("plus sign") << "+25" << "tab" << "25";
+    QTest::newRow("last digit deleted") << "7\b" << "tab" << "0";
+    QTest::newRow("digit deleted and retyped") << "12\b5" << "tab" << "15";
+    QTest::newRow("too large to read") << "1E400" << "tab" << "0";
+    QTest::newRow("hex") << "&H7FFFFFFF" << "tab" << "999999";
+    QTest::newRow("cents, then Add") << "12.50" << "add" << "12";
+    QTest::newRow("negative, then Add") << "-5" << "add" << "0";
+    QTest::newRow("cents, then quick stake") << "12.50" << "stake" << "22";
+    QTest::newRow("negative, then quick stake") << "-5" << "stake" << "10";
 }
 
-void TestBetPanel::amountField()
+// Typed key by key, the amount settles on the whole text once the player
+// moves on, never on the text of each keystroke.
+void TestBetPanel::typedAmount()
 {
-    QFETCH(QString, set);
+    QFETCH(QString, keys);
+    QFETCH(QString, then);
     QFETCH(QString, shown);
-    auto *amount = find<QLineEdit>("BetAmount");
-    amount->setText(set);
-    QCOMPARE(amount->text(), shown);
-    QCOMPARE(amount->cursorPosition(), shown.size());
-    // Deleting the last digit leaves "0", never an empty field.
-    amount->setText(QStringLiteral("7"));
-    amount->setFocus();
-    amount->end(false);
-    QTest::keyClick(amount, Qt::Key_Backspace);
-    QCOMPARE(amount->text(), QStringLiteral("0"));
+    driver->enter("HorseToBack", QStringLiteral("9"));
+
+    driver->typeInto("BetAmount", keys);
+    if (then == QLatin1String("tab"))
+        driver->tab();
+    else if (then == QLatin1String("return"))
+        driver->key(Qt::Key_Return);
+    else if (then == QLatin1String("click"))
+        QTest::mouseClick(find<QLineEdit>("HorseToBack"), Qt::LeftButton);
+    else if (then == QLatin1String("add"))
+        click("AddBets");
+    else
+        QTest::mousePress(find<QLabel>("AmountLabel(0)"), Qt::LeftButton);
+    QCOMPARE(driver->text("BetAmount"), shown);
+    if (then == QLatin1String("add"))
+        QCOMPARE(listed(), shown == QLatin1String("0") ? QStringList() : QStringList{"Bet " + shown + " on 9 Win"});
+}
+
+void TestBetPanel::pastedAmountSettlesAtOnce()
+{
+    QApplication::clipboard()->setText(QStringLiteral("12.50"));
+    driver->typeInto("BetAmount", QString());
+    driver->key(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(driver->text("BetAmount"), QStringLiteral("12"));
+    QCOMPARE(QApplication::focusWidget(), find<QWidget>("BetAmount"));
 }
 
 void TestBetPanel::quickStake_data()
@@ -139,12 +175,105 @@ void TestBetPanel::quickStake()
     QFETCH(QString, presses);
     QFETCH(QString, after);
     if (!before.isEmpty())
-        find<QLineEdit>("BetAmount")->setText(before);
+        driver->enter("BetAmount", before);
     for (QChar b : presses) {
         const Qt::MouseButton button = b == u'R' ? Qt::RightButton : b == u'M' ? Qt::MiddleButton : Qt::LeftButton;
         QTest::mousePress(find<QLabel>("AmountLabel(0)"), button);
     }
     QCOMPARE(find<QLineEdit>("BetAmount")->text(), after);
+}
+
+void TestBetPanel::typedRunner_data()
+{
+    QTest::addColumn<QString>("runner");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("number") << "9" << QStringList{"Bet 100 on 9 Win"};
+    QTest::newRow("as a slot click leaves it") << " 3" << QStringList{"Bet 100 on 3 Win"};
+    QTest::newRow("fraction kept") << "2.5" << QStringList{"Bet 100 on 2.5 Win"};
+    QTest::newRow("last runner") << "20" << QStringList{"Bet 100 on 20 Win"};
+    QTest::newRow("no runner 21") << "21" << QStringList();
+    QTest::newRow("no runner 0") << "0" << QStringList();
+    QTest::newRow("letters") << "x" << QStringList();
+}
+
+void TestBetPanel::typedRunner()
+{
+    QFETCH(QString, runner);
+    QFETCH(QStringList, lines);
+    addBet(QStringLiteral("100"), runner, QStringLiteral("Win"));
+    QCOMPARE(listed(), lines);
+    QCOMPARE(driver->text("HorseToBack"), runner); // the field has no rules of its own
+}
+
+void TestBetPanel::typedBetType_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<QString>("total");
+    QTest::newRow("Each Way is split")
+        << "Each Way" << QStringList{"Bet 100 on 9 Place", "Bet 100 on 9 Win"} << " 200";
+    // Not split, but a type with "Each" in it counts twice in the total.
+    QTest::newRow("Each way is a type of its own") << "Each way" << QStringList{"Bet 100 on 9 Each way"} << " 200";
+    QTest::newRow("each way is a type of its own") << "each way" << QStringList{"Bet 100 on 9 each way"} << " 100";
+    QTest::newRow("place in small letters") << "place" << QStringList{"Bet 100 on 9 place"} << " 100";
+    QTest::newRow("the start of a choice") << "Ea" << QStringList{"Bet 100 on 9 Ea"} << " 100";
+    QTest::newRow("a choice typed") << "Place" << QStringList{"Bet 100 on 9 Place"} << " 100";
+}
+
+// What is typed into the bet type is the type, letter for letter, after
+// the focus has left the field and come back.
+void TestBetPanel::typedBetType()
+{
+    QFETCH(QString, type);
+    QFETCH(QStringList, lines);
+    QFETCH(QString, total);
+    driver->enter("BetAmount", QStringLiteral("100"));
+    driver->enter("HorseToBack", QStringLiteral("9"));
+    driver->enter("BetType", type);
+    QCOMPARE(driver->text("BetType"), type);
+    click("AddBets");
+    QCOMPARE(listed(), lines);
+    QCOMPARE(find<QLabel>("TotalBet")->text(), total);
+    QCOMPARE(driver->text("BetType"), type);
+}
+
+void TestBetPanel::chosenBetType_data()
+{
+    QTest::addColumn<bool>("mouse");
+    QTest::addColumn<int>("choice");
+    QTest::addColumn<QStringList>("lines");
+    const QStringList eachWay{"Bet 100 on 9 Place", "Bet 100 on 9 Win"};
+    QTest::newRow("Down key to Place") << false << 1 << QStringList{"Bet 100 on 9 Place"};
+    QTest::newRow("Down keys to Each Way") << false << 2 << eachWay;
+    QTest::newRow("mouse on Each Way") << true << 2 << eachWay;
+    QTest::newRow("mouse on Win") << true << 0 << QStringList{"Bet 100 on 9 Win"};
+}
+
+void TestBetPanel::chosenBetType()
+{
+    QFETCH(bool, mouse);
+    QFETCH(int, choice);
+    QFETCH(QStringList, lines);
+    driver->enter("BetAmount", QStringLiteral("100"));
+    driver->enter("HorseToBack", QStringLiteral("9"));
+    auto *types = find<QComboBox>("BetType");
+    QCOMPARE(QApplication::focusWidget(), types);
+    if (mouse) {
+        types->showPopup(); // what a click on the arrow does
+        QAbstractItemView *view = types->view();
+        QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+        const QRect item = view->visualRect(view->model()->index(choice, 0));
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, item.center());
+        QTRY_VERIFY(!view->isVisible());
+    } else {
+        for (int i = 0; i < choice; ++i)
+            driver->key(Qt::Key_Down);
+    }
+    QCOMPARE(driver->text("BetType"), betTypeChoices().at(choice));
+    driver->tab();
+    QCOMPARE(QApplication::focusWidget(), find<QWidget>("AddBets"));
+    driver->key(Qt::Key_Space);
+    QCOMPARE(listed(), lines);
 }
 
 void TestBetPanel::addDeleteClear()
@@ -162,7 +291,7 @@ void TestBetPanel::addDeleteClear()
 
     click("DeleteBet"); // nothing clicked yet: nothing goes
     QCOMPARE(listed().size(), 3);
-    clickBet(0);
+    driver->clickBet(0);
     click("DeleteBet");
     click("DeleteBet"); // the line that moved up goes too
     QCOMPARE(listed(), QStringList({"Bet 70 on 9 Win"}));
@@ -173,6 +302,79 @@ void TestBetPanel::addDeleteClear()
     QCOMPARE(find<QLabel>("TotalBet")->text(), QStringLiteral("0"));
     QCOMPARE(find<QLineEdit>("BetAmount")->text(), QStringLiteral("0"));
     QCOMPARE(find<QLineEdit>("HorseToBack")->text(), QString());
+}
+
+void TestBetPanel::highlightFollowsTheKeys_data()
+{
+    QTest::addColumn<int>("clicked");
+    QTest::addColumn<QList<int>>("keys"); // pressed in the list after the click
+    QTest::addColumn<int>("index");       // what Delete then removes; -1: nothing
+    QTest::newRow("click only") << 1 << QList<int>{} << 1;
+    QTest::newRow("Down") << 0 << QList<int>{Qt::Key_Down} << 1;
+    QTest::newRow("Down twice") << 0 << QList<int>{Qt::Key_Down, Qt::Key_Down} << 2;
+    QTest::newRow("Up") << 2 << QList<int>{Qt::Key_Up} << 1;
+    QTest::newRow("End") << 0 << QList<int>{Qt::Key_End} << 3;
+    QTest::newRow("Home") << 3 << QList<int>{Qt::Key_Home} << 0;
+    QTest::newRow("Page Down") << 0 << QList<int>{Qt::Key_PageDown} << 3;
+    QTest::newRow("Page Up") << 3 << QList<int>{Qt::Key_PageUp} << 0;
+    QTest::newRow("Ctrl+Space takes the highlight away") << 1 << QList<int>{int(Qt::Key_Space) | int(Qt::ControlModifier)} << -1;
+}
+
+void TestBetPanel::highlightFollowsTheKeys()
+{
+    QFETCH(int, clicked);
+    QFETCH(QList<int>, keys);
+    QFETCH(int, index);
+    for (const char *runner : {"1", "2", "3", "4"})
+        addBet(QStringLiteral("10"), QString::fromLatin1(runner), QStringLiteral("Win"));
+    const QStringList before = listed();
+    QCOMPARE(before.size(), 4);
+
+    driver->clickBet(clicked);
+    for (int k : keys)
+        driver->key(Qt::Key(k & ~Qt::KeyboardModifierMask), Qt::KeyboardModifiers(k & Qt::KeyboardModifierMask));
+    QCOMPARE(driver->highlightedBet(), index);
+    QCOMPARE(selectedIndex(), index);
+
+    click("DeleteBet");
+    QStringList after = before;
+    if (index >= 0)
+        after.removeAt(index);
+    QCOMPARE(listed(), after);
+}
+
+// The program's refresh keeps the index and highlights the line at it, so
+// what is highlighted is always what Delete removes.
+void TestBetPanel::highlightAfterRefresh()
+{
+    for (const char *runner : {"1", "2", "3"})
+        addBet(QStringLiteral("10"), QString::fromLatin1(runner), QStringLiteral("Win"));
+    driver->clickBet(1);
+    click("DeleteBet");
+    QCOMPARE(listed(), QStringList({"Bet 10 on 1 Win", "Bet 10 on 3 Win"}));
+    QCOMPARE(driver->highlightedBet(), 1); // the line that moved into its place
+    QCOMPARE(selectedIndex(), 1);
+
+    addBet(QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("Win")); // sorts first
+    QCOMPARE(listed(), QStringList({"Bet 1 on 5 Win", "Bet 10 on 1 Win", "Bet 10 on 3 Win"}));
+    QCOMPARE(driver->highlightedBet(), 1);
+    QCOMPARE(selectedIndex(), 1);
+
+    click("DeleteBet");
+    click("DeleteBet");
+    QCOMPARE(listed(), QStringList({"Bet 1 on 5 Win"}));
+    QCOMPARE(driver->highlightedBet(), -1); // no line at the index
+    QCOMPARE(selectedIndex(), 1);
+    click("DeleteBet");
+    QCOMPARE(listed().size(), 1);
+
+    click("ClearBet");
+    QCOMPARE(selectedIndex(), 1);
+    addBet(QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("Win"));
+    addBet(QStringLiteral("10"), QStringLiteral("2"), QStringLiteral("Win"));
+    QCOMPARE(driver->highlightedBet(), 1);
+    click("DeleteBet");
+    QCOMPARE(listed(), QStringList({"Bet 10 on 1 Win"}));
 }
 
 void TestBetPanel::addFailureEmptiesFields()
@@ -186,6 +388,7 @@ void TestBetPanel::addFailureEmptiesFields()
 
 void TestBetPanel::startOnPracticeLibrary(const QByteArray &busy)
 {
+    driver.reset();
     window.reset();
     qputenv("WADAPI_ESP_LOG", QDir::current().filePath(QStringLiteral("esp.log")).toLocal8Bit());
     qputenv("WADAPI_BUSY", busy);
@@ -193,8 +396,8 @@ void TestBetPanel::startOnPracticeLibrary(const QByteArray &busy)
     QFile::remove(QStringLiteral("esp.log"));
     link = std::make_unique<LibraryLink>(QStringList{QStringLiteral(CARD_BIN_DIR "/libwadapi.so")});
     QVERIFY(link->available());
-    window = std::make_unique<DazaRovu>(*link);
-    find<QLineEdit>("HostName")->setText(QStringLiteral("Tote"));
+    startWindow();
+    driver->enter("HostName", QStringLiteral("Tote"));
     addBet(QStringLiteral("100"), QStringLiteral("9"), QStringLiteral("Win"));
     addBet(QStringLiteral("50"), QStringLiteral("12"), QStringLiteral("Place"));
     addBet(QStringLiteral("20"), QStringLiteral("1"), QStringLiteral("Win"));

@@ -5,9 +5,9 @@
 //
 // The practice knobs are fixed here so that every machine takes the same
 // picture; the offscreen platform is the default, so no display is needed.
-#include "CardDriver.h"
 #include "link/LibraryLink.h"
 #include "main_window/DazaRovu.h"
+#include "support/WindowDriver.h"
 
 #include <QApplication>
 #include <QDir>
@@ -46,11 +46,18 @@ int main(int argc, char *argv[])
         return 1;
     }
     card::DazaRovu window(link);
-    window.show();
-    card::e2e::CardDriver card(window);
+    card::test::WindowDriver card(window);
+    if (!card.showActive()) {
+        std::fprintf(stderr, "the window never became active\n");
+        return 1;
+    }
     card.getRunners();
     card.clickSlot(3);
-    card.addBet(QStringLiteral("150"), QStringLiteral("Each Way"));
+    card.enter("BetAmount", QStringLiteral("150"));
+    card.enter("BetType", QStringLiteral("Each Way"));
+    card.click("AddBets");
+    if (QWidget *focused = QApplication::focusWidget())
+        focused->clearFocus(); // no caret in the picture
     QCoreApplication::processEvents();
 
     const bool saved = window.grab().save(out, "PNG");

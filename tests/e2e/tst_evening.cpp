@@ -7,10 +7,10 @@
 // what the chat says rather than what the library holds.
 #include <QTest>
 
-#include "CardDriver.h"
 #include "link/CardGlob.h"
 #include "link/LibraryLink.h"
 #include "main_window/DazaRovu.h"
+#include "support/WindowDriver.h"
 
 #include <QDir>
 #include <QMap>
@@ -77,7 +77,7 @@ private:
     QTemporaryDir dir_;
     std::unique_ptr<LibraryLink> link_;
     std::unique_ptr<DazaRovu> window_;
-    std::unique_ptr<e2e::CardDriver> card_;
+    std::unique_ptr<test::WindowDriver> card_;
     QMap<int, QString> race1_;
     QString afterSend_; // the chat of the first fetch after the bets went
 };
@@ -101,7 +101,8 @@ void TestEvening::initTestCase()
     link_ = std::make_unique<LibraryLink>();
     QVERIFY2(link_->available(), qPrintable(link_->errorString()));
     window_ = std::make_unique<DazaRovu>(*link_);
-    card_ = std::make_unique<e2e::CardDriver>(*window_);
+    card_ = std::make_unique<test::WindowDriver>(*window_);
+    QVERIFY(card_->showActive()); // the bet is typed
 }
 
 void TestEvening::getRunnersFillsTheCard()
@@ -138,7 +139,10 @@ void TestEvening::runnerShowsItsFormGuide()
 
 void TestEvening::eachWayBetIsSentAndAcknowledged()
 {
-    card_->addBet(QString::number(kStake), QStringLiteral("Each Way"));
+    // The runner is in the runner field since its slot was clicked.
+    card_->enter("BetAmount", QString::number(kStake));
+    card_->enter("BetType", QStringLiteral("Each Way"));
+    card_->click("AddBets");
     const QString win = QStringLiteral("Bet %1 on %2 Win").arg(kStake).arg(kBacked);
     const QString place = QStringLiteral("Bet %1 on %2 Place").arg(kStake).arg(kBacked);
     QCOMPARE(card_->betLines(), QStringList({place, win}));

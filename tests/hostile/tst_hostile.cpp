@@ -1,5 +1,5 @@
-// Hostile input through the real click handlers of the main window. Each
-// row delivers a chat and types into the fields what no player should, then
+// Hostile input through the real handlers of the main window. Each row
+// delivers a chat and types into the fields, key by key, what no player should, then
 // clicks "Get Runners", every runner slot, "Add" and "Send". Whatever the
 // row, the card must go on working: the slots hold only runners 1 to 20,
 // the amount field a whole number, the bet listed before the row stays
@@ -8,6 +8,7 @@
 
 #include "main_window/DazaRovu.h"
 #include "support/RecordingLink.h"
+#include "support/WindowDriver.h"
 #include "text/Cp1252.h"
 #include "text/TextHelpers.h"
 
@@ -77,16 +78,17 @@ private:
     template <typename T>
     T *find(const QString &name) const
     {
-        return window->findChild<T *>(name);
+        return driver->control<T>(name);
     }
-    void click(const char *name) { QTest::mouseClick(find<QPushButton>(QLatin1String(name)), Qt::LeftButton); }
-    QStringList listed() const;
+    void click(const char *name) { driver->click(name); }
+    QStringList listed() const { return driver->betLines(); }
     void addBet(const QString &amount, const QString &runner, const QString &type);
     void checkSlots();
 
     QTemporaryDir dir;
     std::unique_ptr<card::test::RecordingLink> link;
     std::unique_ptr<DazaRovu> window;
+    std::unique_ptr<card::test::WindowDriver> driver;
 };
 
 void TestHostile::initTestCase()
@@ -102,33 +104,25 @@ void TestHostile::init()
     // with no chat and a status that lets every message through.
     link->text("");
     link->status("0");
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    driver = std::make_unique<card::test::WindowDriver>(*window);
+    QVERIFY(driver->showActive());
 }
 
 void TestHostile::cleanup()
 {
+    driver.reset();
     window.reset();
     link.reset();
 }
 
-QStringList TestHostile::listed() const
-{
-    QStringList lines;
-    auto *list = find<QListWidget>(QStringLiteral("BetList"));
-    for (int i = 0; i < list->count(); ++i)
-        lines << list->item(i)->text();
-    return lines;
-}
-
 void TestHostile::addBet(const QString &amount, const QString &runner, const QString &type)
 {
-    auto *amountField = find<QLineEdit>(QStringLiteral("BetAmount"));
-    amountField->setText(amount);
+    driver->enter("BetAmount", amount);
+    const QString shown = driver->text("BetAmount");
     static const QRegularExpression whole(QStringLiteral("^(0|[1-9][0-9]{0,5})$"));
-    QVERIFY2(whole.match(amountField->text()).hasMatch(), qPrintable(amountField->text()));
-    find<QLineEdit>(QStringLiteral("HorseToBack"))->setText(runner);
-    find<QComboBox>(QStringLiteral("BetType"))->setEditText(type);
+    QVERIFY2(whole.match(shown).hasMatch(), qPrintable(shown));
+    driver->enter("HorseToBack", runner);
+    driver->enter("BetType", type);
     click("AddBets");
 }
 
@@ -220,7 +214,7 @@ void TestHostile::hostileInput()
     addBet(QStringLiteral("100"), QStringLiteral("9"), QStringLiteral("Win"));
     QCOMPARE(listed(), QStringList{kSeedBet});
 
-    find<QLineEdit>(QStringLiteral("HostName"))->setText(host);
+    driver->enter("HostName", host);
     link->chatText = chat;
     click("GetRunners");
     QApplication::processEvents(); // paints what the click showed

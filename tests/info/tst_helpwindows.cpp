@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "info/CardPicture.h"
 #include "info/HelpWindows.h"
 #include "info/Maker.h"
 #include "controls/Layout.h"
@@ -199,6 +200,12 @@ void TestHelpWindows::windows()
     QVERIFY(about->isWindow() && !about->isModal());
     QCOMPARE(about->minimumSize(), about->maximumSize());
     QVERIFY(!(about->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+
+    for (QWidget *w : {help, about}) {
+        const QList<QSize> sizes = w->windowIcon().availableSizes();
+        for (int size : kCardIconSizes)
+            QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(w->objectName()));
+    }
 
     // The main window stays usable: neither window blocks it.
     QVERIFY(QApplication::activeModalWidget() == nullptr);

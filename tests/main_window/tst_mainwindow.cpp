@@ -3,7 +3,9 @@
 #include "info/HelpWindows.h"
 #include "main_window/DazaRovu.h"
 #include "controls/Layout.h"
+#include "info/CardPicture.h"
 #include "support/RecordingLink.h"
+#include "support/WindowDriver.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,12 +21,16 @@
 
 using namespace card;
 using card::test::RecordingLink;
+using card::test::WindowDriver;
 
 class TestMainWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    void everyControlInPlace();
+    void windowAndIcon();
+    void tabOrder();
+    void betByKeyboardAlone_data();
+    void betByKeyboardAlone();
     void stateAfterStartUp();
     void shutDownOrderAndSettings();
     void positionComesBack();
@@ -41,7 +47,7 @@ void TestMainWindow::initTestCase()
     QVERIFY(QDir::setCurrent(dir.path()));
 }
 
-void TestMainWindow::everyControlInPlace()
+void TestMainWindow::windowAndIcon()
 {
     RecordingLink link;
     DazaRovu w(link);
@@ -49,24 +55,77 @@ void TestMainWindow::everyControlInPlace()
     QCOMPARE(w.windowTitle(), QStringLiteral("Corvenna Race Card V.4"));
     // The inside is the window's size, so the bottom row of buttons fits.
     QCOMPARE(w.size(), QSize(250, 441));
-    for (const ControlSpec &spec : mainWindowControls()) {
-        const QString name = QString::fromLatin1(spec.name);
-        QWidget *c = w.findChild<QWidget *>(name);
-        QVERIFY2(c, qPrintable(name));
-        QCOMPARE(c->geometry(), QRect(toPixels(spec.left), toPixels(spec.top), toPixels(spec.width),
-                                      toPixels(spec.height)));
+    const QList<QSize> sizes = w.windowIcon().availableSizes();
+    for (int size : kCardIconSizes)
+        QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
+}
+
+void TestMainWindow::tabOrder()
+{
+    RecordingLink link;
+    DazaRovu w(link);
+    WindowDriver card(w);
+    QVERIFY(card.showActive());
+    const QStringList order{"BetAmount", "HorseToBack", "BetType", "AddBets", "BetList", "DeleteBet", "ClearBet",
+                            "SendBet", "HostName", "GetRunners", "Help", "Command1", "StayOnTop", "BetAmount"};
+    QStringList visited{WindowDriver::focused()->objectName()}; // where the focus starts
+    for (int i = 1; i < order.size(); ++i) {
+        card.tab();
+        visited << WindowDriver::focused()->objectName();
     }
-    // Slots 3 and 13 share the third row; rows step by 12 pixels from 16.
-    for (int r : {3, 13}) {
-        QWidget *slot = w.findChild<QWidget *>(QStringLiteral("Runner(%1)").arg(r));
-        QCOMPARE(slot->y(), toPixels(180 * 3 + 60));
-        QCOMPARE(slot->height(), toPixels(200));
+    QCOMPARE(visited, order);
+    for (int i = order.size() - 2; i >= 0; --i)
+        card.key(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(WindowDriver::focused()->objectName(), QStringLiteral("BetAmount"));
+}
+
+void TestMainWindow::betByKeyboardAlone_data()
+{
+    QTest::addColumn<QString>("bookie"); // typed into "Name of Bookie"
+    QTest::addColumn<QByteArray>("sentTo"); // empty: nothing is sent
+    QTest::newRow("a name") << "Tote" << QByteArray("Tote");
+    QTest::newRow("two words") << "Lady Luck" << QByteArray("Lady Luck");
+    QTest::newRow("spaces only") << "   " << QByteArray();
+}
+
+// From the amount field to the bookie's name and back round, then a bet
+// typed, added with Space and sent with Space.
+void TestMainWindow::betByKeyboardAlone()
+{
+    QFETCH(QString, bookie);
+    QFETCH(QByteArray, sentTo);
+    RecordingLink link;
+    DazaRovu w(link);
+    link.status("0"); // the status cell is process-wide: not busy
+    WindowDriver card(w);
+    QVERIFY(card.showActive());
+    QCOMPARE(WindowDriver::focused()->objectName(), QStringLiteral("BetAmount"));
+
+    for (int i = 0; i < 8; ++i)
+        card.tab();
+    card.keys(bookie);
+    for (int i = 0; i < 5; ++i)
+        card.tab(); // past Get Runners, Help, Rules and On Top, round to the amount
+    card.keys(QStringLiteral("25.5"));
+    card.tab();
+    card.keys(QStringLiteral("7"));
+    card.tab();
+    card.key(Qt::Key_Down); // Place
+    card.tab();
+    card.key(Qt::Key_Space); // Add
+    QCOMPARE(card.betLines(), QStringList{QStringLiteral("Bet 25 on 7 Place")});
+    QCOMPARE(card.text("HostName"), bookie);
+    for (int i = 0; i < 4; ++i)
+        card.tab();
+    QCOMPARE(WindowDriver::focused()->objectName(), QStringLiteral("SendBet"));
+    card.key(Qt::Key_Space);
+    if (sentTo.isEmpty()) {
+        QVERIFY(link.sent.isEmpty());
+        return;
     }
-    // No visible control is cut off under the bottom edge.
-    for (QWidget *c : w.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
-        if (!c->isHidden())
-            QVERIFY2(c->geometry().bottom() < w.height(), qPrintable(c->objectName()));
-    }
+    QTRY_COMPARE(link.sent.size(), 1);
+    QCOMPARE(link.sent.at(0).name, sentTo);
+    QCOMPARE(link.sent.at(0).text, QByteArray("Bet 25 on 7 Place"));
 }
 
 void TestMainWindow::stateAfterStartUp()

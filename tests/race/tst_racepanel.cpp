@@ -4,12 +4,11 @@
 
 #include "main_window/DazaRovu.h"
 #include "support/RecordingLink.h"
+#include "support/WindowDriver.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -26,24 +25,19 @@ private Q_SLOTS:
     void slotClickShowsDetails();
     void markupInTheChatStaysText();
     void missingLibraryLeavesTheCardAsItIs();
+    void typedBookie_data();
+    void typedBookie();
 
 private:
-    QLabel *slot(int i) const { return window->findChild<QLabel *>(QStringLiteral("Runner(%1)").arg(i)); }
-    QString text(const char *name) const;
+    QLabel *slot(int i) const { return driver->slot(i); }
+    QString text(const char *name) const { return driver->text(name); }
     void getRunners(const QByteArray &chat);
 
     QTemporaryDir dir;
     std::unique_ptr<card::test::RecordingLink> link;
     std::unique_ptr<DazaRovu> window;
+    std::unique_ptr<card::test::WindowDriver> driver;
 };
-
-QString TestRacePanel::text(const char *name) const
-{
-    QObject *c = window->findChild<QObject *>(QString::fromLatin1(name));
-    if (auto *label = qobject_cast<QLabel *>(c))
-        return label->text();
-    return qobject_cast<QLineEdit *>(c)->text();
-}
 
 void TestRacePanel::initTestCase()
 {
@@ -55,10 +49,13 @@ void TestRacePanel::init()
     link = std::make_unique<card::test::RecordingLink>();
     window = std::make_unique<DazaRovu>(*link);
     link->text(""); // the chat buffer is process-wide: start each test empty
+    driver = std::make_unique<card::test::WindowDriver>(*window);
+    QVERIFY(driver->showActive());
 }
 
 void TestRacePanel::cleanup()
 {
+    driver.reset();
     window.reset();
     link.reset();
 }
@@ -66,7 +63,7 @@ void TestRacePanel::cleanup()
 void TestRacePanel::getRunners(const QByteArray &chat)
 {
     link->chatText = chat;
-    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("GetRunners")), Qt::LeftButton);
+    driver->getRunners();
 }
 
 static QByteArray fixture(const char *name)
@@ -119,12 +116,40 @@ void TestRacePanel::markupInTheChatStaysText()
 void TestRacePanel::missingLibraryLeavesTheCardAsItIs()
 {
     link->isAvailable = false;
-    window->findChild<QLineEdit *>(QStringLiteral("HostName"))->setText(QStringLiteral("Tote"));
+    driver->enter("HostName", QStringLiteral("Tote"));
     link->chatText.reset(); // nothing is delivered
-    QTest::mouseClick(window->findChild<QPushButton *>(QStringLiteral("GetRunners")), Qt::LeftButton);
+    driver->getRunners();
     QCOMPARE(text("HostName"), QStringLiteral("Tote"));
     for (int i = 1; i <= 20; ++i)
         QVERIFY(slot(i)->text().isEmpty());
+}
+
+void TestRacePanel::typedBookie_data()
+{
+    const QByteArray runners = "Tote: \xa0Horse #3. Clover: a runner\r\nTote: \xa0" "FormGuide: 1-2\r\n";
+    const QByteArray banner = "Tote: \xa5\xa5\xa5\xa0" "Corvenna Rac\xa1ng\xa0\xa5\xa5\xa5\r\n";
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("chat");
+    QTest::addColumn<QString>("bookie"); // "Name of Bookie" after Get Runners
+    QTest::addColumn<QString>("slot3");
+    QTest::newRow("the host's name, no banner") << "Tote" << runners << "Tote" << "3. Clover";
+    QTest::newRow("another letter case reads nobody") << "tote" << runners << "tote" << "";
+    QTest::newRow("a space too many reads nobody") << "Tote " << runners << "Tote " << "";
+    QTest::newRow("the banner corrects a wrong name") << "Ann" << banner + runners << "Tote" << "3. Clover";
+}
+
+// The bookie's name typed as a player types it, then "Get Runners".
+void TestRacePanel::typedBookie()
+{
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, chat);
+    QFETCH(QString, bookie);
+    QFETCH(QString, slot3);
+    driver->enter("HostName", typed);
+    QCOMPARE(text("HostName"), typed);
+    getRunners(chat);
+    QCOMPARE(text("HostName"), bookie);
+    QCOMPARE(slot(3)->text(), slot3);
 }
 
 QTEST_MAIN(TestRacePanel)
