@@ -6,6 +6,7 @@
 #include "link/LibraryLink.h"
 #include "main_window/DazaRovu.h"
 #include "support/RecordingLink.h"
+#include "support/TestPaths.h"
 #include "support/WindowDriver.h"
 
 #include <QAbstractItemView>
@@ -394,7 +395,7 @@ void TestBetPanel::startOnPracticeLibrary(const QByteArray &busy)
     qputenv("WADAPI_BUSY", busy);
     qputenv("WADAPI_PACE", "0");
     QFile::remove(QStringLiteral("esp.log"));
-    link = std::make_unique<LibraryLink>(QStringList{QStringLiteral(CARD_BIN_DIR "/libwadapi.so")});
+    link = std::make_unique<LibraryLink>(QStringList{test::kPracticeLibrary});
     QVERIFY(link->available());
     startWindow();
     driver->enter("HostName", QStringLiteral("Tote"));

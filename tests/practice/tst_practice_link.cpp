@@ -10,6 +10,7 @@
 #include "link/wadapi.h"
 #include "practice/PracticeLink.h"
 #include "text/Cp1252.h"
+#include "support/TestPaths.h"
 
 #include <map>
 
@@ -338,11 +339,7 @@ void TestPracticeLink::knobsFromEnvironment()
 
 void TestPracticeLink::initTestCase()
 {
-#ifdef Q_OS_WIN
-    library_.setFileName(CARD_BIN_DIR "/wadapi.dll");
-#else
-    library_.setFileName(CARD_BIN_DIR "/libwadapi.so");
-#endif
+    library_.setFileName(card::test::kPracticeLibrary);
     QVERIFY2(library_.load(), qPrintable(library_.errorString()));
     initDDE_ = reinterpret_cast<InitDDEFn>(library_.resolve("InitDDE"));
     register_ = reinterpret_cast<DapiRegisterFn>(library_.resolve("DapiRegister"));

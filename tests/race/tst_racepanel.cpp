@@ -4,6 +4,7 @@
 
 #include "main_window/DazaRovu.h"
 #include "support/RecordingLink.h"
+#include "support/TestPaths.h"
 #include "support/WindowDriver.h"
 
 #include <QDir>
@@ -68,7 +69,7 @@ void TestRacePanel::getRunners(const QByteArray &chat)
 
 static QByteArray fixture(const char *name)
 {
-    QFile f(QStringLiteral(CARD_FIXTURES "/race/") + QString::fromLatin1(name));
+    QFile f(test::fixturePath(QStringLiteral("race/") + QString::fromLatin1(name)));
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 

@@ -4,6 +4,7 @@
 #include "race/RaceReader.h"
 #include "text/Cp1252.h"
 #include "text/TextHelpers.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,7 +19,7 @@ const QString NB = QStringLiteral("\u00a0");
 
 QByteArray fixtureBytes(const QString &name)
 {
-    QFile file(QStringLiteral(CARD_FIXTURES "/race/") + name);
+    QFile file(test::fixturePath(QStringLiteral("race/") + name));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", qPrintable(name));
     return file.readAll();
