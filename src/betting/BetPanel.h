@@ -15,6 +15,7 @@ class QWidget;
 namespace card {
 
 class Link;
+class SendProgress;
 
 class BetPanel : public QObject {
     Q_OBJECT
@@ -42,6 +43,7 @@ private:
     QListWidget *list_;
     QLabel *total_;
     QLineEdit *hostName_;
+    SendProgress *sending_ = nullptr;
 };
 
 } // namespace card

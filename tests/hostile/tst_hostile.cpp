@@ -102,6 +102,8 @@ void TestHostile::init()
     // with no chat and a status that lets every message through.
     link->text("");
     link->status("0");
+    // A library that answers every message: it took it.
+    link->onCommunicate = [l = link.get()](char *, char *) { l->status("0"); };
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 }

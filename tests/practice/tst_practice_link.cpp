@@ -126,6 +126,7 @@ private Q_SLOTS:
     void echoHearsEveryLineOnce();
     void busyCountsAttemptsOfEachMessage_data();
     void busyCountsAttemptsOfEachMessage();
+    void busyAfterEachPrivateMessage();
     void espLogKeepsEveryAttempt();
     void chatFileIsDeliveredAsIs();
     void knobsFromEnvironment_data();
@@ -256,6 +257,35 @@ void TestPracticeLink::busyCountsAttemptsOfEachMessage()
     QCOMPARE(after - before, qsizetype(delivered));
 }
 
+void TestPracticeLink::busyAfterEachPrivateMessage()
+{
+    // A client that takes 2.5 s over each private message answers "6" to
+    // anything in that time, then takes the next message.
+    double now = 0;
+    Knobs knobs;
+    knobs.busyAfter = 2.5;
+    knobs.pace = 0;
+    knobs.seed = 4;
+    PracticeLink link(knobs, [&] { return now; });
+    link.chatText();
+    QCOMPARE(link.communicate(2, "Tote", "Bet 10 on 1 Win"), Status::Sent);
+    now = 1.0;
+    QCOMPARE(link.communicate(2, "Tote", "Bet 20 on 2 Win"), Status::Busy);
+    QCOMPARE(link.communicate(0, "", "hello room"), Status::Busy);
+    now = 2.4;
+    QCOMPARE(link.communicate(2, "Tote", "Bet 20 on 2 Win"), Status::Busy);
+    now = 2.5;
+    QCOMPARE(link.communicate(0, "", "hello room"), Status::Sent); // not private: no pause after it
+    QCOMPARE(link.communicate(2, "Tote", "Bet 20 on 2 Win"), Status::Sent);
+    now = 4.9;
+    QCOMPARE(link.communicate(2, "Tote", "Bet 30 on 3 Win"), Status::Busy);
+    now = 5.0;
+    QCOMPARE(link.communicate(2, "Tote", "Bet 30 on 3 Win"), Status::Sent);
+    const std::string chat = link.meeting()->chatText();
+    for (const char *bet : {"Bet 10 on 1 Win", "Bet 20 on 2 Win", "Bet 30 on 3 Win"})
+        QVERIFY2(chat.find(std::string("Booked ") + bet) != std::string::npos, bet);
+}
+
 void TestPracticeLink::espLogKeepsEveryAttempt()
 {
     QTemporaryDir dir;
@@ -314,6 +344,11 @@ void TestPracticeLink::knobsFromEnvironment_data()
     QTest::newRow("busy unset") << QByteArray() << QByteArray() << QByteArray("busy") << 0.0;
     QTest::newRow("busy set") << QByteArray("WADAPI_BUSY") << QByteArray("3") << QByteArray("busy") << 3.0;
     QTest::newRow("busy with junk") << QByteArray("WADAPI_BUSY") << QByteArray("3x") << QByteArray("busy") << 0.0;
+    QTest::newRow("busy after unset") << QByteArray() << QByteArray() << QByteArray("busyAfter") << 0.0;
+    QTest::newRow("busy after 2.5 s") << QByteArray("WADAPI_BUSY_AFTER") << QByteArray("2.5") << QByteArray("busyAfter")
+                                      << 2.5;
+    QTest::newRow("busy after an hour and more") << QByteArray("WADAPI_BUSY_AFTER") << QByteArray("3601")
+                                                 << QByteArray("busyAfter") << 0.0;
     QTest::newRow("seed set") << QByteArray("WADAPI_SEED") << QByteArray("12345") << QByteArray("seed") << 12345.0;
     QTest::newRow("echo unset") << QByteArray() << QByteArray() << QByteArray("echo") << 0.0;
     QTest::newRow("echo on") << QByteArray("WADAPI_ECHO") << QByteArray("1") << QByteArray("echo") << 1.0;
@@ -329,7 +364,8 @@ void TestPracticeLink::knobsFromEnvironment()
     QFETCH(double, expected);
     const Knobs k = Knobs::read([&](const char *n) -> const char * { return name == n ? value.constData() : nullptr; });
     const std::map<QByteArray, double> got{
-        {"pace", k.pace}, {"lines", double(k.lines)}, {"busy", double(k.busy)}, {"seed", double(k.seed)},
+        {"pace", k.pace}, {"lines", double(k.lines)}, {"busy", double(k.busy)}, {"busyAfter", k.busyAfter},
+        {"seed", double(k.seed)},
         {"echo", double(k.echo)}};
     QCOMPARE(got.at(knob), expected);
     QCOMPARE(k.host, std::string("Tote"));
