@@ -109,13 +109,13 @@ void TestBetSender::send_data()
         << none << none;
     // After "6" the library reports nothing more, so the status stays busy.
     QTest::newRow("stays busy: stops at the bound and reports the rest")
-        << "Tote" << kThree << true << QList<QByteArray>{"0", "6"} << kThree.mid(0, 2) << -1 << kThree.mid(0, 1)
-        << none << kThree.mid(1);
+        << "Tote" << kThree << true << QList<QByteArray>{"0", "6"} << QStringList(kThree.mid(0, 2)) << -1
+        << QStringList(kThree.mid(0, 1)) << none << QStringList(kThree.mid(1));
     QTest::newRow("no status at all: every bet handed over, none confirmed")
         << "Tote" << kThree << true << QList<QByteArray>{} << kThree << 3 << none << kThree << none;
     QTest::newRow("one unanswered among answered ones")
-        << "Tote" << kThree << true << QList<QByteArray>{"0"} << kThree << 3 << kThree.mid(0, 1) << kThree.mid(1)
-        << none;
+        << "Tote" << kThree << true << QList<QByteArray>{"0"} << kThree << 3 << QStringList(kThree.mid(0, 1))
+        << QStringList(kThree.mid(1)) << none;
     QTest::newRow("library missing: all reported") << "Tote" << kThree << false << allTaken << none << 0 << none
                                                    << none << kThree;
     QTest::newRow("empty host sends nothing") << "" << kThree << true << allTaken << none << 0 << none << none

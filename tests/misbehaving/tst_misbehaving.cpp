@@ -109,9 +109,9 @@ void TestMisbehaving::misbehavingLibrary_data()
     QTest::newRow("status callback never called")
         << "status_never" << dobbin << both << 2 << kUnanswered + QStringLiteral("; ask the host before sending them "
                                                                               "again:\n") + kWin + u'\n' + kSecond;
-    QTest::newRow("busy for ever") << "busy_forever" << dobbin << both.mid(0, 1) << -1 << bothNotTaken;
+    QTest::newRow("busy for ever") << "busy_forever" << dobbin << QStringList(both.mid(0, 1)) << -1 << bothNotTaken;
     QTest::newRow("status of 10 000 digits reading 6")
-        << "status_10000_digits" << dobbin << both.mid(0, 1) << -1 << bothNotTaken;
+        << "status_10000_digits" << dobbin << QStringList(both.mid(0, 1)) << -1 << bothNotTaken;
     QTest::newRow("callbacks after KillDDE") << "callback_after_kill" << dobbin << both << 2 << "";
     QTest::newRow("callbacks from another thread only")
         << "other_thread" << "" << both << 2 << kUnanswered;
