@@ -47,7 +47,7 @@ std::string g_log;
 std::thread g_other;
 std::atomic<bool> g_stop{false};
 
-const char kRoom[] = "Ann: evening all\r\n"
+[[maybe_unused]] const char kRoom[] = "Ann: evening all\r\n"
                      "Tote: Here \xa1s what our experts have to say about the runners \xa1n th\xa1s race.\r\n"
                      "Tote: \xa0Horse #1. Dobbin: a steady sort\r\n"
                      "Tote: \xa0" "FormGuide: 1-2-3\r\n"

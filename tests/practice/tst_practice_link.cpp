@@ -25,6 +25,12 @@ namespace {
 
 using Status = PracticeLink::Status;
 
+// The title as the race card passes it: a fresh writable copy for each call.
+struct Title {
+    char text[9] = "RaceCard";
+    operator char *() { return text; }
+};
+
 PracticeLink paceZeroLink(Knobs knobs)
 {
     knobs.pace = 0;
@@ -411,12 +417,12 @@ long TestPracticeLink::send(long mode, const QByteArray &name, const QByteArray 
 {
     QByteArray n = name;
     QByteArray t = text;
-    return inCall([&] { return communicate_("RaceCard", mode, n.data(), t.data()); });
+    return inCall([&] { return communicate_(Title(), mode, n.data(), t.data()); });
 }
 
 long TestPracticeLink::fetch()
 {
-    return inCall([&] { return getAllText_("RaceCard"); });
+    return inCall([&] { return getAllText_(Title()); });
 }
 
 void TestPracticeLink::libraryPlaysARace()
@@ -424,8 +430,8 @@ void TestPracticeLink::libraryPlaysARace()
     qputenv("WADAPI_PACE", "0");
     qputenv("WADAPI_SEED", "5");
     qputenv("WADAPI_HOST", "Bookie");
-    inCall([&] { return initDDE_("RaceCard", onStatus, onEvent, onText); });
-    inCall([&] { return register_("RaceCard"); });
+    inCall([&] { return initDDE_(Title(), onStatus, onEvent, onText); });
+    inCall([&] { return register_(Title()); });
     QCOMPARE(events, QByteArrayList{"register"});
 
     fetch();
@@ -441,12 +447,12 @@ void TestPracticeLink::libraryPlaysARace()
     QVERIFY(texts[1].contains("Bookie: Result of race 1:"));
     QVERIFY(texts[1].contains("ESP from Bookie: Race 1: you staked 100T and collect "));
 
-    inCall([&] { return unregister_("RaceCard"); });
+    inCall([&] { return unregister_(Title()); });
     QCOMPARE(inCall([&] { return kill_(); }), 0L);
     // Closed: no call reaches a callback any more.
-    QCOMPARE(getAllText_("RaceCard"), -1L);
+    QCOMPARE(getAllText_(Title()), -1L);
     QByteArray n("Bookie"), t("Bet 1 on 1 Win");
-    QCOMPARE(communicate_("RaceCard", 2, n.data(), t.data()), -1L);
+    QCOMPARE(communicate_(Title(), 2, n.data(), t.data()), -1L);
     QCOMPARE(texts.size(), 2);
     QCOMPARE(statuses.size(), 1);
 }
@@ -457,7 +463,7 @@ void TestPracticeLink::libraryReadsItsEnvironment()
     qputenv("WADAPI_CHAT_FILE", dir.filePath("chat.txt").toLocal8Bit());
     qputenv("WADAPI_ESP_LOG", dir.filePath("esp.log").toLocal8Bit());
     qputenv("WADAPI_BUSY", "2");
-    inCall([&] { return initDDE_("RaceCard", onStatus, onEvent, onText); });
+    inCall([&] { return initDDE_(Title(), onStatus, onEvent, onText); });
 
     fetch();
     write(dir.filePath("chat.txt"), "Tote: hello\r\n");
@@ -478,16 +484,16 @@ void TestPracticeLink::libraryGuardsItsArguments()
     QCOMPARE(getAllText_(nullptr), 0L);
     QCOMPARE(communicate_(nullptr, 2, nullptr, nullptr), 0L);
 
-    inCall([&] { return initDDE_("RaceCard", onStatus, onEvent, onText); });
+    inCall([&] { return initDDE_(Title(), onStatus, onEvent, onText); });
     send(2, "Tote", "Bet 1 on 1 Win");
-    QCOMPARE(inCall([&] { return communicate_("RaceCard", 2, nullptr, nullptr); }), 0L);
+    QCOMPARE(inCall([&] { return communicate_(Title(), 2, nullptr, nullptr); }), 0L);
     send(2, "Tote", QByteArray(70000, 'x')); // longer than any chat message
     QCOMPARE(statuses, (QByteArrayList{"0", "1", "1"}));
 
     // The library may write within the buffers, never past their terminators.
     char name[] = "Tote\0KEEP";
     char text[] = "Bet 1 on 1 Win\0KEEP";
-    inCall([&] { return communicate_("RaceCard", 2, name, text); });
+    inCall([&] { return communicate_(Title(), 2, name, text); });
     QCOMPARE(statuses.size(), 4);
     QCOMPARE(statuses.last(), QByteArray("0"));
     QCOMPARE(QByteArray(name + 5), QByteArray("KEEP"));
@@ -506,7 +512,7 @@ void TestPracticeLink::libraryEchoesOnStandardOutput()
     qputenv("WADAPI_SEED", "5");
     {
         StdoutToFile capture(out);
-        inCall([&] { return initDDE_("RaceCard", onStatus, onEvent, onText); });
+        inCall([&] { return initDDE_(Title(), onStatus, onEvent, onText); });
         QCOMPARE(readAll(out).count('\n'), 3); // the room's chatter
         fetch();
         send(2, "Tote", "Bet 100 on 1 Win");
@@ -539,7 +545,7 @@ void TestPracticeLink::libraryEchoesLiveBetweenCalls()
     qputenv("WADAPI_ECHO", "1");
     qputenv("WADAPI_PACE", "0.01");
     StdoutToFile capture(out);
-    inCall([&] { return initDDE_("RaceCard", onStatus, onEvent, onText); });
+    inCall([&] { return initDDE_(Title(), onStatus, onEvent, onText); });
     QTRY_VERIFY_WITH_TIMEOUT(readAll(out).contains("Tote:  *** I am now ready to accept your bets *** "), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(readAll(out).contains("Tote: Result of race 1:"), 10000);
     QVERIFY(texts.isEmpty() && statuses.isEmpty());
