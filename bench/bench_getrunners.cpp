@@ -1,8 +1,9 @@
 // Prints what a whole "Get Runners" click costs on chats of an evening and
-// far beyond: the chat's bytes decoded as the link hands them over, the
+// far beyond: the chat's bytes taken from the link's text callback, the
 // scratch file rewritten, the host found and the runners read. Each size is
 // set against a baseline that only walks the same bytes to find the line
 // ends, so the ratio says how many such passes a click costs.
+#include "link/CardGlob.h"
 #include "race/Markers.h"
 #include "race/RaceReader.h"
 #include "text/Cp1252.h"
@@ -125,15 +126,39 @@ void baseline(const QByteArray &bytes)
     sink = lines;
 }
 
+// Hands the chat to the text callback during DapiGetAllText, as a link
+// library does.
+class ChatLink : public Link {
+public:
+    explicit ChatLink(const QByteArray &chat) : chat_(chat) {}
+    bool available() const override { return true; }
+    void initDDE(char *, StatusCallback, EventCallback, TextCallback t) override { text_ = t; }
+    void registerTitle(char *) override {}
+    void getAllText(char *) override { text_(chat_.constData()); }
+    void communicate(char *, long, char *, char *) override {}
+    void unregisterTitle(char *) override {}
+    void kill() override {}
+
+private:
+    QByteArray chat_;
+    TextCallback text_ = nullptr;
+};
+
+// The click as the race panel makes it.
 Timing clickMs(const QByteArray &bytes, bool withHost, const QString &scratchPath)
 {
+    ChatLink link(bytes);
+    CardGlob::open(link);
     RaceReader reader;
     QString hostName;
-    return timeRuns([&] {
+    const Timing timing = timeRuns([&] {
         if (!withHost)
             hostName.clear();
-        reader.getRunners(fromCp1252(bytes), hostName, scratchPath);
+        if (const std::optional<QByteArray> chat = CardGlob::fetchChat(link))
+            reader.getRunners(*chat, hostName, scratchPath);
     });
+    CardGlob::close(link);
+    return timing;
 }
 
 void report(const char *kind, int lineCount, bool withHost)
@@ -142,8 +167,7 @@ void report(const char *kind, int lineCount, bool withHost)
     const double mb = bytes.size() / 1e6;
     const double pass = timeRuns([&] { baseline(bytes); }).fastest;
     const Timing click = clickMs(bytes, withHost, QStringLiteral("temp.tmp"));
-    // A scratch path that cannot be opened leaves out the disk: the flush
-    // before the atomic rename, which on a slow disk outweighs the rest.
+    // A scratch path that cannot be opened leaves out the disk.
     const double noDisk = clickMs(bytes, withHost, QStringLiteral("no-such-folder/temp.tmp")).fastest;
     std::printf("%-8s %8d lines %6.2f MB | baseline %7.3f ms | click %8.3f ms %6.1f MB/s ratio %5.1f,"
                 " median %8.3f ms | without the disk %8.3f ms %6.1f MB/s ratio %4.1f\n",

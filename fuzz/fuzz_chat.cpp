@@ -1,13 +1,14 @@
-// Raw chat bytes, as the link library could hand them over, through a whole
-// "Get Runners" click and a click on every slot; then a second click on the
-// same chat with a host named, so that the resume marker and the runner
-// lines get their turn.
+// Raw chat bytes, as the link library could hand them over to the text
+// callback, through a whole "Get Runners" click and a click on every slot;
+// then a second click on the same chat with a host named, so that the resume
+// marker and the runner lines get their turn.
 //
 // The reader searches the scratch file's bytes with a skip table to stay
 // fast; here the same answers come from reading the lines one by one the
 // plain way, and every slot and detail shown must follow from them.
 #include "FuzzSupport.h"
 
+#include "link/CardGlob.h"
 #include "race/Markers.h"
 #include "race/RaceReader.h"
 #include "text/Cp1252.h"
@@ -133,13 +134,15 @@ void clickEverySlot(RaceReader &reader)
 }
 
 // One click. Checks what the click must have done against the plain reading.
-void click(RaceReader &reader, const QString &chat, const QStringList &lines, QString &host)
+void click(RaceReader &reader, Link &link, const QStringList &lines, QString &host)
 {
     const QString hostBefore = host;
     const QString resumeBefore = reader.resumeMarker();
     const auto slotsBefore = reader.slots();
 
-    reader.getRunners(chat, host, fuzz::scratchPath("temp.tmp"));
+    const std::optional<QByteArray> chat = CardGlob::fetchChat(link);
+    require(chat.has_value(), "the text callback's delivery is taken");
+    reader.getRunners(*chat, host, fuzz::scratchPath("temp.tmp"));
 
     require(host == expectedHost(lines, hostBefore), "the host is the speaker of the deciding marker line",
             QStringLiteral("got %1, before %2").arg(fuzz::quoted(host), fuzz::quoted(hostBefore)));
@@ -163,24 +166,52 @@ void click(RaceReader &reader, const QString &chat, const QStringList &lines, QS
     clickEverySlot(reader);
 }
 
+// Hands the input to the text callback during DapiGetAllText, as a zero-
+// terminated string: a library's chat ends at its first NUL byte.
+class ChatLink : public Link {
+public:
+    QByteArray chat;
+    bool available() const override { return true; }
+    void initDDE(char *, StatusCallback, EventCallback, TextCallback t) override { text_ = t; }
+    void registerTitle(char *) override {}
+    void getAllText(char *) override { text_(chat.constData()); }
+    void communicate(char *, long, char *, char *) override {}
+    void unregisterTitle(char *) override {}
+    void kill() override {}
+
+private:
+    TextCallback text_ = nullptr;
+};
+
+ChatLink &openLink()
+{
+    static ChatLink link;
+    static const bool opened = (CardGlob::open(link), true);
+    (void)opened;
+    return link;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
-    const QString chat = fromCp1252(bytes);
+    ChatLink &link = openLink();
+    link.chat = QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
+    const qsizetype nul = link.chat.indexOf('\0');
+    const QByteArray bytes = nul < 0 ? link.chat : link.chat.left(nul);
     const QStringList lines = plainLines(bytes + "\r\n");
 
     RaceReader reader;
     QString host;
-    click(reader, chat, lines, host);
-    // Every byte is a character of the code page and back, so the scratch
-    // file holds the chat exactly.
+    click(reader, link, lines, host);
+    // The chat is kept as the bytes delivered, so the scratch file holds
+    // them exactly.
+    require(CardGlob::rawChat() == bytes, "the raw chat buffer holds the bytes up to the first NUL");
     require(fuzz::readAll(fuzz::scratchPath("temp.tmp")) == bytes + "\r\n",
             "the scratch file holds the chat bytes and CR LF");
 
     if (host.isEmpty())
         host = QStringLiteral("Tote");
-    click(reader, chat, lines, host);
+    click(reader, link, lines, host);
     return 0;
 }

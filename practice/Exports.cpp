@@ -90,7 +90,7 @@ void tellEvent(const char *what, long on, const char *title)
 
 extern "C" {
 
-long WADAPI_CALL InitDDE(const char *, StatusCallback status, EventCallback event, TextCallback text)
+long WADAPI_CALL InitDDE(char *, StatusCallback status, EventCallback event, TextCallback text)
 {
     try {
         session.reset();
@@ -103,7 +103,7 @@ long WADAPI_CALL InitDDE(const char *, StatusCallback status, EventCallback even
     }
 }
 
-long WADAPI_CALL DapiRegister(const char *title)
+long WADAPI_CALL DapiRegister(char *title)
 {
     if (!session)
         return -1;
@@ -111,7 +111,7 @@ long WADAPI_CALL DapiRegister(const char *title)
     return 0;
 }
 
-long WADAPI_CALL DapiGetAllText(const char *)
+long WADAPI_CALL DapiGetAllText(char *)
 {
     if (!session)
         return -1;
@@ -130,7 +130,7 @@ long WADAPI_CALL DapiGetAllText(const char *)
     }
 }
 
-long WADAPI_CALL DapiCommunicate(const char *, long mode, char *name, char *text)
+long WADAPI_CALL DapiCommunicate(char *, long mode, char *name, char *text)
 {
     if (!session)
         return -1;
@@ -145,7 +145,7 @@ long WADAPI_CALL DapiCommunicate(const char *, long mode, char *name, char *text
     return 0;
 }
 
-long WADAPI_CALL DapiUnregister(const char *title)
+long WADAPI_CALL DapiUnregister(char *title)
 {
     if (!session)
         return -1;

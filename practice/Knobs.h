@@ -14,6 +14,7 @@ struct Knobs {
     std::optional<std::string> chatFile; // WADAPI_CHAT_FILE: replay this file as the chat
     std::optional<std::string> espLog;   // WADAPI_ESP_LOG: append every private message here
     int busy = 0;                        // WADAPI_BUSY: "6" answers before a message goes through
+    double busyAfter = 0;                // WADAPI_BUSY_AFTER: seconds of "6" after each private message
     std::string host = "Tote";           // WADAPI_HOST
     double pace = 1.5;                   // WADAPI_PACE: seconds per line; 0 = a stage per fetch
     std::size_t lines = 150;             // WADAPI_LINES: lines the chat window keeps

@@ -53,11 +53,15 @@ PracticeLink::Status PracticeLink::communicate(long mode, std::optional<std::str
                                        + std::string(text.value_or("")) + "\n");
     if (!name || !text)
         return Status::Refused;
-    if (!throughTheCrowd(mode, *name, *text))
+    if (clock_() < busyUntil_ || !throughTheCrowd(mode, *name, *text))
         return Status::Busy;
-    if (mode == 2 && meeting_) {
-        advance();
-        meeting_->esp(*name, *text);
+    if (mode == 2) {
+        // A slow client: it takes this long over each private message.
+        busyUntil_ = clock_() + knobs_.busyAfter;
+        if (meeting_) {
+            advance();
+            meeting_->esp(*name, *text);
+        }
     }
     return Status::Sent;
 }

@@ -48,6 +48,7 @@ private:
     std::optional<Meeting> meeting_;
     std::string lastMessage_; // the message of the previous busy attempt
     int tries_ = 0;
+    double busyUntil_ = 0; // on the clock: the client is busy with the last private message
 };
 
 } // namespace practice

@@ -1,7 +1,7 @@
 #include "BetPanel.h"
 
 #include "BetEntry.h"
-#include "BetSender.h"
+#include "SendProgress.h"
 #include "controls/ClickLabel.h"
 #include "controls/ControlFactory.h"
 #include "controls/EntryField.h"
@@ -23,6 +23,7 @@ BetPanel::BetPanel(QWidget *window, Link &link)
       total_(control<QLabel>(window, "TotalBet")),
       hostName_(control<QLineEdit>(window, "HostName"))
 {
+    sending_ = new SendProgress(window_, link_);
     type_->addItems(betTypeChoices());
     type_->setCurrentIndex(0);
 
@@ -101,11 +102,7 @@ void BetPanel::clear()
 
 void BetPanel::send()
 {
-    const QString message = unsentMessage(sendBets(link_, hostName_->text(), book_.lines()));
-    if (message.isEmpty())
-        return;
-    // Not modal, so the list stays in reach while the player reads it.
-    showNotice(window_, "BetsNotSent", message);
+    sending_->send(hostName_->text(), book_.lines());
 }
 
 void BetPanel::showBook()

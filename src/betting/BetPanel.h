@@ -16,6 +16,7 @@ namespace card {
 
 class EntryField;
 class Link;
+class SendProgress;
 
 class BetPanel : public QObject {
     Q_OBJECT
@@ -46,6 +47,7 @@ private:
     QListWidget *list_;
     QLabel *total_;
     QLineEdit *hostName_;
+    SendProgress *sending_ = nullptr;
 };
 
 } // namespace card

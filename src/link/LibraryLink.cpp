@@ -52,31 +52,31 @@ bool LibraryLink::resolveAll()
     return initDDE_ && register_ && getAllText_ && communicate_ && unregister_ && kill_;
 }
 
-void LibraryLink::initDDE(const char *title, StatusCallback s, EventCallback e, TextCallback t)
+void LibraryLink::initDDE(char *title, StatusCallback s, EventCallback e, TextCallback t)
 {
     if (loaded_)
         initDDE_(title, s, e, t);
 }
 
-void LibraryLink::registerTitle(const char *title)
+void LibraryLink::registerTitle(char *title)
 {
     if (loaded_)
         register_(title);
 }
 
-void LibraryLink::getAllText(const char *title)
+void LibraryLink::getAllText(char *title)
 {
     if (loaded_)
         getAllText_(title);
 }
 
-void LibraryLink::communicate(const char *title, long mode, char *name, char *text)
+void LibraryLink::communicate(char *title, long mode, char *name, char *text)
 {
     if (loaded_)
         communicate_(title, mode, name, text);
 }
 
-void LibraryLink::unregisterTitle(const char *title)
+void LibraryLink::unregisterTitle(char *title)
 {
     if (loaded_)
         unregister_(title);

@@ -23,11 +23,11 @@ public:
     // Why the library is not available, for a maintainer's eyes.
     QString errorString() const { return error_; }
 
-    void initDDE(const char *title, StatusCallback, EventCallback, TextCallback) override;
-    void registerTitle(const char *title) override;
-    void getAllText(const char *title) override;
-    void communicate(const char *title, long mode, char *name, char *text) override;
-    void unregisterTitle(const char *title) override;
+    void initDDE(char *title, StatusCallback, EventCallback, TextCallback) override;
+    void registerTitle(char *title) override;
+    void getAllText(char *title) override;
+    void communicate(char *title, long mode, char *name, char *text) override;
+    void unregisterTitle(char *title) override;
     void kill() override;
 
 private:

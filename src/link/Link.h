@@ -14,11 +14,11 @@ public:
     // every call is then a no-op.
     virtual bool available() const = 0;
 
-    virtual void initDDE(const char *title, StatusCallback, EventCallback, TextCallback) = 0;
-    virtual void registerTitle(const char *title) = 0;
-    virtual void getAllText(const char *title) = 0;
-    virtual void communicate(const char *title, long mode, char *name, char *text) = 0;
-    virtual void unregisterTitle(const char *title) = 0;
+    virtual void initDDE(char *title, StatusCallback, EventCallback, TextCallback) = 0;
+    virtual void registerTitle(char *title) = 0;
+    virtual void getAllText(char *title) = 0;
+    virtual void communicate(char *title, long mode, char *name, char *text) = 0;
+    virtual void unregisterTitle(char *title) = 0;
     virtual void kill() = 0;
 };
 

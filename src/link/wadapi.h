@@ -4,8 +4,10 @@
  * The library is closed and loaded at run time (wadapi.dll on Windows,
  * libwadapi.so elsewhere). On 32-bit Windows its entry points and the
  * callbacks it calls use __stdcall; elsewhere the platform default.
- * Strings are 8-bit Windows-1252, zero-terminated. The library calls the
- * callbacks on the caller's thread, during one of these calls.
+ * Strings are 8-bit Windows-1252, zero-terminated, each a fresh writable
+ * copy made for the one call: the library may overwrite them within their
+ * length. The library calls the callbacks on the caller's thread, during
+ * one of these calls.
  */
 #ifndef WADAPI_H
 #define WADAPI_H
@@ -31,23 +33,21 @@ typedef void(WADAPI_CALL *EventCallback)(const char *first, long second, const c
 typedef void(WADAPI_CALL *TextCallback)(const char *text);
 
 /* Function pointer types, for resolving the entry points at run time. */
-typedef long(WADAPI_CALL *InitDDEFn)(const char *title, StatusCallback, EventCallback, TextCallback);
-typedef long(WADAPI_CALL *DapiRegisterFn)(const char *title);
-typedef long(WADAPI_CALL *DapiGetAllTextFn)(const char *title);
-typedef long(WADAPI_CALL *DapiCommunicateFn)(const char *title, long mode, char *name, char *text);
-typedef long(WADAPI_CALL *DapiUnregisterFn)(const char *title);
+typedef long(WADAPI_CALL *InitDDEFn)(char *title, StatusCallback, EventCallback, TextCallback);
+typedef long(WADAPI_CALL *DapiRegisterFn)(char *title);
+typedef long(WADAPI_CALL *DapiGetAllTextFn)(char *title);
+typedef long(WADAPI_CALL *DapiCommunicateFn)(char *title, long mode, char *name, char *text);
+typedef long(WADAPI_CALL *DapiUnregisterFn)(char *title);
 typedef long(WADAPI_CALL *KillDDEFn)(void);
 
 /* Declarations for the library's own build; the program never links them. */
 #ifdef WADAPI_BUILDING_LIBRARY
-WADAPI_EXPORT long WADAPI_CALL InitDDE(const char *title, StatusCallback, EventCallback, TextCallback);
-WADAPI_EXPORT long WADAPI_CALL DapiRegister(const char *title);
-WADAPI_EXPORT long WADAPI_CALL DapiGetAllText(const char *title);
-/* mode 2 sends text to the user called name as a private message. The name
- * and text buffers are the caller's fresh copies; the library may overwrite
- * them within their length. */
-WADAPI_EXPORT long WADAPI_CALL DapiCommunicate(const char *title, long mode, char *name, char *text);
-WADAPI_EXPORT long WADAPI_CALL DapiUnregister(const char *title);
+WADAPI_EXPORT long WADAPI_CALL InitDDE(char *title, StatusCallback, EventCallback, TextCallback);
+WADAPI_EXPORT long WADAPI_CALL DapiRegister(char *title);
+WADAPI_EXPORT long WADAPI_CALL DapiGetAllText(char *title);
+/* mode 2 sends text to the user called name as a private message. */
+WADAPI_EXPORT long WADAPI_CALL DapiCommunicate(char *title, long mode, char *name, char *text);
+WADAPI_EXPORT long WADAPI_CALL DapiUnregister(char *title);
 WADAPI_EXPORT long WADAPI_CALL KillDDE(void);
 #endif
 

@@ -6,8 +6,8 @@
 // runner slots), the bet book (bet lines, total, selected bet) and, through
 // CardGlob, the link to the chat client. Small panels in each folder bind
 // the controls to those objects: chat text -> race reader -> runner slots ->
-// bet entry -> bet book -> CardGlob::sendToHost -> the host. The window
-// itself runs start-up, shut-down and On Top.
+// bet entry -> bet book -> BetSender -> CardGlob::trySendToHost -> the host.
+// The window itself runs start-up, shut-down and On Top.
 #pragma once
 
 #include <QWidget>

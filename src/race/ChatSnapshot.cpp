@@ -3,10 +3,11 @@
 #include "text/Cp1252.h"
 
 #include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <array>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace card {
 
@@ -46,14 +47,14 @@ const char *nextLineStart(const char *stop, const char *end)
     return stop < end && *stop == kLF ? stop + 1 : stop;
 }
 
-// The chat in Windows-1252, then CR LF.
-QByteArray scratchContent(const QString &chat)
+// Replaces the file at path by the one at from, in one step: a link
+// planted at path is replaced, never followed.
+bool replaceFile(const QString &from, const QString &path)
 {
-    QByteArray out;
-    out.reserve(chat.size() + 2);
-    appendCp1252(out, chat);
-    out.append("\r\n", 2);
-    return out;
+    std::error_code error;
+    std::filesystem::rename(std::filesystem::path(from.toStdU16String()),
+                            std::filesystem::path(path.toStdU16String()), error);
+    return !error;
 }
 
 bool allSpaces(const char *begin, const char *end)
@@ -72,26 +73,27 @@ bool fitsNoLine(const QString &needle, const QByteArray &bytes)
 
 } // namespace
 
-ChatSnapshot::ChatSnapshot(const QString &rawChat)
-    : bytes_(scratchContent(rawChat))
+ChatSnapshot::ChatSnapshot(const QByteArray &chat)
+    : bytes_(chat)
 {
 }
 
 bool ChatSnapshot::writeScratchFile(const QString &path) const
 {
-    // Others may read the file: an atomic replace never shows it missing or
-    // half written. QSaveFile would write through a symbolic link planted
-    // at path; remove the link so that the replace lands on the name itself.
-    if (QFileInfo(path).isSymLink())
-        QFile::remove(path);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Written beside the old file and renamed over it, so that a crash
+    // leaves either the old file or the new one whole. Nothing reads the
+    // file back, so it is not forced to disk: QSaveFile would wait for that
+    // on every click.
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open())
         return false;
-    if (file.write(bytes_) != bytes_.size()) {
-        file.cancelWriting();
+    const QString written = file.fileName();
+    const bool whole = file.write(bytes_) == bytes_.size() && file.write("\r\n", 2) == 2;
+    file.close();
+    if (!whole || !replaceFile(written, path))
         return false;
-    }
-    return file.commit();
+    file.setAutoRemove(false);
+    return true;
 }
 
 qsizetype ChatSnapshot::findLast(const QByteArray &needle) const
@@ -111,12 +113,12 @@ qsizetype ChatSnapshot::findLast(const QByteArray &needle) const
 ChatSnapshot::Found ChatSnapshot::lineAround(qsizetype at) const
 {
     const char *const bytes = bytes_.constData();
+    const char *const end = bytes + bytes_.size();
     qsizetype begin = bytes_.lastIndexOf(kCR, at) + 1;
     if (begin > 0 && bytes[begin] == kLF)
         ++begin;
-    const qsizetype end = bytes_.indexOf(kCR, at); // the bytes end in CR LF
-    const qsizetype next = end + (bytes[end + 1] == kLF ? 2 : 1);
-    return {fromCp1252(bytes + begin, end - begin), next};
+    const char *const stop = lineEnd(bytes + at, end);
+    return {fromCp1252(bytes + begin, stop - (bytes + begin)), nextLineStart(stop, end) - bytes};
 }
 
 std::optional<ChatSnapshot::Found> ChatSnapshot::lastLineContaining(const QString &needle) const
@@ -144,14 +146,14 @@ QStringList ChatSnapshot::lines(qsizetype from) const
     return out;
 }
 
-QStringList chatLines(const QString &rawChat)
+QStringList chatLines(const QByteArray &chat)
 {
-    return ChatSnapshot(rawChat).lines();
+    return ChatSnapshot(chat).lines();
 }
 
-bool writeScratchFile(const QString &path, const QString &rawChat)
+bool writeScratchFile(const QString &path, const QByteArray &chat)
 {
-    return ChatSnapshot(rawChat).writeScratchFile(path);
+    return ChatSnapshot(chat).writeScratchFile(path);
 }
 
 } // namespace card

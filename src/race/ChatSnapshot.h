@@ -1,11 +1,12 @@
-// One fetch of the chat text, held as the bytes of the scratch file and read
-// back as chat lines.
+// One fetch of the chat text, held as the Windows-1252 bytes the link
+// delivered (shared, not copied) and read as chat lines.
 //
 // A chat line ends at CR or CR LF; a lone LF stays inside it; a line that is
 // empty or only spaces is not a chat line; the others keep their spaces.
 // Searches run on the bytes, so a click decodes only the lines it keeps and
 // a long evening's chat costs a few passes over the text, not a string per
-// line.
+// line. The code page maps every byte to a character and back, so reading
+// the bytes is reading the text.
 #pragma once
 
 #include <QByteArray>
@@ -17,10 +18,11 @@ namespace card {
 
 class ChatSnapshot {
 public:
-    explicit ChatSnapshot(const QString &rawChat);
+    explicit ChatSnapshot(const QByteArray &chat);
 
-    // Rewrites the scratch file at path in one atomic replace; a link planted
-    // there is replaced, not written through. False when it cannot be written.
+    // Rewrites the scratch file at path with the chat and CR LF, in one
+    // rename over the old file; a link planted there is replaced, not
+    // written through. False when it cannot be written.
     bool writeScratchFile(const QString &path) const;
 
     struct Found {
@@ -41,11 +43,11 @@ private:
     QByteArray bytes_;
 };
 
-// The chat lines of a raw chat text, exactly as reading back its scratch
+// The chat lines of the chat's bytes, exactly as reading back its scratch
 // file gives them.
-QStringList chatLines(const QString &rawChat);
+QStringList chatLines(const QByteArray &chat);
 
-// ChatSnapshot(rawChat).writeScratchFile(path).
-bool writeScratchFile(const QString &path, const QString &rawChat);
+// ChatSnapshot(chat).writeScratchFile(path).
+bool writeScratchFile(const QString &path, const QByteArray &chat);
 
 } // namespace card

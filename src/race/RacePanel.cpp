@@ -26,8 +26,13 @@ RacePanel::RacePanel(QWidget *window, Link &link)
 
 void RacePanel::getRunners()
 {
+    // No chat delivered: the card goes on showing what it showed, rather
+    // than reading the last chat again as if it were new.
+    const std::optional<QByteArray> chat = CardGlob::fetchChat(link_);
+    if (!chat)
+        return;
     QString host = hostName_->text();
-    reader_.getRunners(CardGlob::fetchChat(link_), host);
+    reader_.getRunners(*chat, host);
     if (host != hostName_->text())
         hostName_->setText(host);
     showSlots();

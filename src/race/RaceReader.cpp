@@ -7,6 +7,7 @@
 #include "RunnerLines.h"
 #include "text/TextHelpers.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace card {
@@ -17,19 +18,32 @@ RaceReader::RaceReader()
     resetHeader();
 }
 
-void RaceReader::getRunners(const QString &rawChat, QString &hostName, const QString &scratchPath)
+void RaceReader::getRunners(const QByteArray &rawChat, QString &hostName, const QString &scratchPath)
 {
     const ChatSnapshot chat(rawChat);
     chat.writeScratchFile(scratchPath); // only a by-product: the click goes on without it
     detectHost(chat, hostName);
     list2_.clear();
     if (hostName.isEmpty()) {
-        waList_ = chat.lines();
+        // Nothing reads these lines: keep the bytes, not a string per line.
+        // Copied into the room the last click left, rather than shared, so
+        // the link's buffer stays free for the next delivery.
+        waList_.clear();
+        unread_.resize(rawChat.size());
+        std::copy(rawChat.cbegin(), rawChat.cend(), unread_.begin());
+        linesKept_ = false;
     } else {
         waList_ = chat.lines(unreadStart(chat));
+        unread_.clear();
+        linesKept_ = true;
         readRunners(hostName);
     }
     resetHeader();
+}
+
+QStringList RaceReader::waList() const
+{
+    return linesKept_ ? waList_ : chatLines(unread_);
 }
 
 std::optional<RunnerDetails> RaceReader::runnerClicked(int index)

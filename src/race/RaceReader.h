@@ -12,6 +12,7 @@
 // The window then refreshes its controls from what the reader reports.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -41,19 +42,22 @@ public:
 
     RaceReader();
 
-    // The whole "Get Runners" click once the chat text has been fetched.
+    // The whole "Get Runners" click once the chat text has been fetched, as
+    // the Windows-1252 bytes the link delivered.
     // hostName is the window's host field: detection may overwrite it, and
     // its text (untrimmed) is the speaker whose runner lines are read. With
     // it empty, list2() is emptied and the slots keep their captions. A
     // scratch file that cannot be written does not stop the click.
-    void getRunners(const QString &rawChat, QString &hostName,
+    void getRunners(const QByteArray &rawChat, QString &hostName,
                     const QString &scratchPath = QStringLiteral("temp.tmp"));
 
     // A click on slot index. nullopt when the click changes nothing but the
     // header: the header itself, an index outside the slots, an empty slot.
     std::optional<RunnerDetails> runnerClicked(int index);
 
-    const QStringList &waList() const { return waList_; }
+    // The chat lines the last click read: with a host named, those after
+    // the experts or resume line; with none, every line.
+    QStringList waList() const;
     const QStringList &list2() const { return list2_; }
     const QString &resumeMarker() const { return resume_; }
     const std::array<RunnerSlot, kSlotCount> &slots() const { return slots_; }
@@ -65,6 +69,8 @@ private:
     void resetHeader();
 
     QStringList waList_;
+    QByteArray unread_;      // with no host named: the whole chat, as bytes
+    bool linesKept_ = true; // waList_ holds the lines, not unread_
     QStringList list2_;
     QString resume_;
     std::array<RunnerSlot, kSlotCount> slots_;

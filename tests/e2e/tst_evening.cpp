@@ -11,6 +11,7 @@
 #include "link/LibraryLink.h"
 #include "main_window/DazaRovu.h"
 #include "support/WindowDriver.h"
+#include "text/Cp1252.h"
 
 #include <QDir>
 #include <QMap>
@@ -23,6 +24,12 @@
 using namespace card;
 
 namespace {
+
+// The chat as the card last fetched it.
+QString chatText()
+{
+    return card::fromCp1252(card::CardGlob::rawChat());
+}
 
 // The seed (set in CMakeLists.txt) puts runner 3 first in race 1, so both
 // legs of the each-way bet pay.
@@ -109,7 +116,7 @@ void TestEvening::getRunnersFillsTheCard()
 {
     QCOMPARE(card_->text("HostName"), QString());
     card_->getRunners();
-    const QString chat = CardGlob::rawChat();
+    const QString chat = chatText();
     race1_ = runnersListed(chat, QStringLiteral("Horse"));
     QVERIFY2(race1_.size() >= 6, qPrintable(chat));
     QVERIFY(race1_.contains(kBacked));
@@ -126,7 +133,7 @@ void TestEvening::runnerShowsItsFormGuide()
     // The form guide the host gave after this runner's own line.
     const QRegularExpression guide(QStringLiteral("Horse #%1\\. .*?FormGuide: ([0-3]+)\r").arg(kBacked),
                                    QRegularExpression::DotMatchesEverythingOption);
-    const QString form = guide.match(CardGlob::rawChat()).captured(1);
+    const QString form = guide.match(chatText()).captured(1);
     QVERIFY(!form.isEmpty());
 
     card_->clickSlot(kBacked);
@@ -150,10 +157,10 @@ void TestEvening::eachWayBetIsSentAndAcknowledged()
 
     card_->click("SendBet");
     QVERIFY(!window_->findChild<QMessageBox *>(QStringLiteral("BetsNotSent")));
-    QVERIFY(!CardGlob::rawChat().contains(QStringLiteral("Booked"))); // not fetched yet
+    QVERIFY(!chatText().contains(QStringLiteral("Booked"))); // not fetched yet
 
     card_->getRunners();
-    afterSend_ = CardGlob::rawChat();
+    afterSend_ = chatText();
     const QString name = race1_.value(kBacked);
     const qsizetype closed = afterSend_.indexOf(QStringLiteral("\r\nTote: Betting is now closed."));
     QVERIFY(closed > 0);
@@ -213,7 +220,7 @@ void TestEvening::payoutAgreesWithResultAndPrice()
 void TestEvening::nextRaceIsGreyhounds()
 {
     card_->getRunners();
-    const QString chat = CardGlob::rawChat();
+    const QString chat = chatText();
     const qsizetype race2 = chat.indexOf(QStringLiteral("Tote: Race 2: "));
     QVERIFY(race2 > 0);
     QVERIFY(lineWith(chat, QStringLiteral("Tote: Race 2: ")).endsWith(QStringLiteral("greyhounds going to post.")));

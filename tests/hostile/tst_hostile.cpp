@@ -104,6 +104,8 @@ void TestHostile::init()
     // with no chat and a status that lets every message through.
     link->text("");
     link->status("0");
+    // A library that answers every message: it took it.
+    link->onCommunicate = [l = link.get()](char *, char *) { l->status("0"); };
     driver = std::make_unique<card::test::WindowDriver>(*window);
     QVERIFY(driver->showActive());
 }

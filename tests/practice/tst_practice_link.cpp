@@ -26,6 +26,12 @@ namespace {
 
 using Status = PracticeLink::Status;
 
+// The title as the race card passes it: a fresh writable copy for each call.
+struct Title {
+    char text[9] = "RaceCard";
+    operator char *() { return text; }
+};
+
 PracticeLink paceZeroLink(Knobs knobs)
 {
     knobs.pace = 0;
@@ -127,6 +133,7 @@ private Q_SLOTS:
     void echoHearsEveryLineOnce();
     void busyCountsAttemptsOfEachMessage_data();
     void busyCountsAttemptsOfEachMessage();
+    void busyAfterEachPrivateMessage();
     void espLogKeepsEveryAttempt();
     void chatFileIsDeliveredAsIs();
     void knobsFromEnvironment_data();
@@ -257,6 +264,35 @@ void TestPracticeLink::busyCountsAttemptsOfEachMessage()
     QCOMPARE(after - before, qsizetype(delivered));
 }
 
+void TestPracticeLink::busyAfterEachPrivateMessage()
+{
+    // A client that takes 2.5 s over each private message answers "6" to
+    // anything in that time, then takes the next message.
+    double now = 0;
+    Knobs knobs;
+    knobs.busyAfter = 2.5;
+    knobs.pace = 0;
+    knobs.seed = 4;
+    PracticeLink link(knobs, [&] { return now; });
+    link.chatText();
+    QCOMPARE(link.communicate(2, "Tote", "Bet 10 on 1 Win"), Status::Sent);
+    now = 1.0;
+    QCOMPARE(link.communicate(2, "Tote", "Bet 20 on 2 Win"), Status::Busy);
+    QCOMPARE(link.communicate(0, "", "hello room"), Status::Busy);
+    now = 2.4;
+    QCOMPARE(link.communicate(2, "Tote", "Bet 20 on 2 Win"), Status::Busy);
+    now = 2.5;
+    QCOMPARE(link.communicate(0, "", "hello room"), Status::Sent); // not private: no pause after it
+    QCOMPARE(link.communicate(2, "Tote", "Bet 20 on 2 Win"), Status::Sent);
+    now = 4.9;
+    QCOMPARE(link.communicate(2, "Tote", "Bet 30 on 3 Win"), Status::Busy);
+    now = 5.0;
+    QCOMPARE(link.communicate(2, "Tote", "Bet 30 on 3 Win"), Status::Sent);
+    const std::string chat = link.meeting()->chatText();
+    for (const char *bet : {"Bet 10 on 1 Win", "Bet 20 on 2 Win", "Bet 30 on 3 Win"})
+        QVERIFY2(chat.find(std::string("Booked ") + bet) != std::string::npos, bet);
+}
+
 void TestPracticeLink::espLogKeepsEveryAttempt()
 {
     QTemporaryDir dir;
@@ -315,6 +351,11 @@ void TestPracticeLink::knobsFromEnvironment_data()
     QTest::newRow("busy unset") << QByteArray() << QByteArray() << QByteArray("busy") << 0.0;
     QTest::newRow("busy set") << QByteArray("WADAPI_BUSY") << QByteArray("3") << QByteArray("busy") << 3.0;
     QTest::newRow("busy with junk") << QByteArray("WADAPI_BUSY") << QByteArray("3x") << QByteArray("busy") << 0.0;
+    QTest::newRow("busy after unset") << QByteArray() << QByteArray() << QByteArray("busyAfter") << 0.0;
+    QTest::newRow("busy after 2.5 s") << QByteArray("WADAPI_BUSY_AFTER") << QByteArray("2.5") << QByteArray("busyAfter")
+                                      << 2.5;
+    QTest::newRow("busy after an hour and more") << QByteArray("WADAPI_BUSY_AFTER") << QByteArray("3601")
+                                                 << QByteArray("busyAfter") << 0.0;
     QTest::newRow("seed set") << QByteArray("WADAPI_SEED") << QByteArray("12345") << QByteArray("seed") << 12345.0;
     QTest::newRow("echo unset") << QByteArray() << QByteArray() << QByteArray("echo") << 0.0;
     QTest::newRow("echo on") << QByteArray("WADAPI_ECHO") << QByteArray("1") << QByteArray("echo") << 1.0;
@@ -330,7 +371,8 @@ void TestPracticeLink::knobsFromEnvironment()
     QFETCH(double, expected);
     const Knobs k = Knobs::read([&](const char *n) -> const char * { return name == n ? value.constData() : nullptr; });
     const std::map<QByteArray, double> got{
-        {"pace", k.pace}, {"lines", double(k.lines)}, {"busy", double(k.busy)}, {"seed", double(k.seed)},
+        {"pace", k.pace}, {"lines", double(k.lines)}, {"busy", double(k.busy)}, {"busyAfter", k.busyAfter},
+        {"seed", double(k.seed)},
         {"echo", double(k.echo)}};
     QCOMPARE(got.at(knob), expected);
     QCOMPARE(k.host, std::string("Tote"));
@@ -372,12 +414,12 @@ long TestPracticeLink::send(long mode, const QByteArray &name, const QByteArray 
 {
     QByteArray n = name;
     QByteArray t = text;
-    return inCall([&] { return communicate_("RaceCard", mode, n.data(), t.data()); });
+    return inCall([&] { return communicate_(Title(), mode, n.data(), t.data()); });
 }
 
 long TestPracticeLink::fetch()
 {
-    return inCall([&] { return getAllText_("RaceCard"); });
+    return inCall([&] { return getAllText_(Title()); });
 }
 
 void TestPracticeLink::libraryPlaysARace()
@@ -385,8 +427,8 @@ void TestPracticeLink::libraryPlaysARace()
     qputenv("WADAPI_PACE", "0");
     qputenv("WADAPI_SEED", "5");
     qputenv("WADAPI_HOST", "Bookie");
-    inCall([&] { return initDDE_("RaceCard", onStatus, onEvent, onText); });
-    inCall([&] { return register_("RaceCard"); });
+    inCall([&] { return initDDE_(Title(), onStatus, onEvent, onText); });
+    inCall([&] { return register_(Title()); });
     QCOMPARE(events, QByteArrayList{"register"});
 
     fetch();
@@ -402,12 +444,12 @@ void TestPracticeLink::libraryPlaysARace()
     QVERIFY(texts[1].contains("Bookie: Result of race 1:"));
     QVERIFY(texts[1].contains("ESP from Bookie: Race 1: you staked 100T and collect "));
 
-    inCall([&] { return unregister_("RaceCard"); });
+    inCall([&] { return unregister_(Title()); });
     QCOMPARE(inCall([&] { return kill_(); }), 0L);
     // Closed: no call reaches a callback any more.
-    QCOMPARE(getAllText_("RaceCard"), -1L);
+    QCOMPARE(getAllText_(Title()), -1L);
     QByteArray n("Bookie"), t("Bet 1 on 1 Win");
-    QCOMPARE(communicate_("RaceCard", 2, n.data(), t.data()), -1L);
+    QCOMPARE(communicate_(Title(), 2, n.data(), t.data()), -1L);
     QCOMPARE(texts.size(), 2);
     QCOMPARE(statuses.size(), 1);
 }
@@ -418,7 +460,7 @@ void TestPracticeLink::libraryReadsItsEnvironment()
     qputenv("WADAPI_CHAT_FILE", dir.filePath("chat.txt").toLocal8Bit());
     qputenv("WADAPI_ESP_LOG", dir.filePath("esp.log").toLocal8Bit());
     qputenv("WADAPI_BUSY", "2");
-    inCall([&] { return initDDE_("RaceCard", onStatus, onEvent, onText); });
+    inCall([&] { return initDDE_(Title(), onStatus, onEvent, onText); });
 
     fetch();
     write(dir.filePath("chat.txt"), "Tote: hello\r\n");
@@ -439,16 +481,16 @@ void TestPracticeLink::libraryGuardsItsArguments()
     QCOMPARE(getAllText_(nullptr), 0L);
     QCOMPARE(communicate_(nullptr, 2, nullptr, nullptr), 0L);
 
-    inCall([&] { return initDDE_("RaceCard", onStatus, onEvent, onText); });
+    inCall([&] { return initDDE_(Title(), onStatus, onEvent, onText); });
     send(2, "Tote", "Bet 1 on 1 Win");
-    QCOMPARE(inCall([&] { return communicate_("RaceCard", 2, nullptr, nullptr); }), 0L);
+    QCOMPARE(inCall([&] { return communicate_(Title(), 2, nullptr, nullptr); }), 0L);
     send(2, "Tote", QByteArray(70000, 'x')); // longer than any chat message
     QCOMPARE(statuses, (QByteArrayList{"0", "1", "1"}));
 
     // The library may write within the buffers, never past their terminators.
     char name[] = "Tote\0KEEP";
     char text[] = "Bet 1 on 1 Win\0KEEP";
-    inCall([&] { return communicate_("RaceCard", 2, name, text); });
+    inCall([&] { return communicate_(Title(), 2, name, text); });
     QCOMPARE(statuses.size(), 4);
     QCOMPARE(statuses.last(), QByteArray("0"));
     QCOMPARE(QByteArray(name + 5), QByteArray("KEEP"));
@@ -467,7 +509,7 @@ void TestPracticeLink::libraryEchoesOnStandardOutput()
     qputenv("WADAPI_SEED", "5");
     {
         StdoutToFile capture(out);
-        inCall([&] { return initDDE_("RaceCard", onStatus, onEvent, onText); });
+        inCall([&] { return initDDE_(Title(), onStatus, onEvent, onText); });
         QCOMPARE(readAll(out).count('\n'), 3); // the room's chatter
         fetch();
         send(2, "Tote", "Bet 100 on 1 Win");
@@ -500,7 +542,7 @@ void TestPracticeLink::libraryEchoesLiveBetweenCalls()
     qputenv("WADAPI_ECHO", "1");
     qputenv("WADAPI_PACE", "0.01");
     StdoutToFile capture(out);
-    inCall([&] { return initDDE_("RaceCard", onStatus, onEvent, onText); });
+    inCall([&] { return initDDE_(Title(), onStatus, onEvent, onText); });
     QTRY_VERIFY_WITH_TIMEOUT(readAll(out).contains("Tote:  *** I am now ready to accept your bets *** "), 10000);
     QTRY_VERIFY_WITH_TIMEOUT(readAll(out).contains("Tote: Result of race 1:"), 10000);
     QVERIFY(texts.isEmpty() && statuses.isEmpty());

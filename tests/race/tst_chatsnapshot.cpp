@@ -1,7 +1,9 @@
 #include <QTest>
 
 #include "race/ChatSnapshot.h"
+#include "text/Cp1252.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QFile>
 #include <QTemporaryDir>
@@ -44,7 +46,7 @@ void TestChatSnapshot::chatLines()
 {
     QFETCH(QString, chat);
     QFETCH(QStringList, lines);
-    QCOMPARE(card::chatLines(chat), lines);
+    QCOMPARE(card::chatLines(toCp1252(chat)), lines);
 }
 
 void TestChatSnapshot::lastLineContaining_data()
@@ -76,7 +78,7 @@ void TestChatSnapshot::lastLineContaining()
     QFETCH(QString, needle);
     QFETCH(QString, line);
     QFETCH(QStringList, after);
-    const ChatSnapshot snapshot(chat);
+    const ChatSnapshot snapshot(toCp1252(chat));
     const auto found = snapshot.lastLineContaining(needle);
     QCOMPARE(found.has_value(), !line.isNull());
     if (found) {
@@ -94,16 +96,18 @@ void TestChatSnapshot::scratchFileHoldsChatAndCrLf()
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write(QByteArray(200, 'z')); // a longer file must leave no tail
     }
-    QVERIFY(writeScratchFile(path, QStringLiteral("Tote: \u00a5\u00a1\u00a0x\nmore\r\n\u20ac")));
+    QVERIFY(writeScratchFile(path, QByteArray("Tote: \xa5\xa1\xa0x\nmore\r\n\x80")));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("Tote: \xa5\xa1\xa0x\nmore\r\n\x80\r\n"));
+    // The file written beside it was renamed over it, not left behind.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"temp.tmp"});
 }
 
 void TestChatSnapshot::scratchFileUnwritable()
 {
     QTemporaryDir dir;
-    QVERIFY(!writeScratchFile(dir.filePath("missing/temp.tmp"), QStringLiteral("a")));
+    QVERIFY(!writeScratchFile(dir.filePath("missing/temp.tmp"), QByteArray("a")));
 }
 
 void TestChatSnapshot::plantedLinkIsReplacedNotFollowed()
@@ -120,7 +124,7 @@ void TestChatSnapshot::plantedLinkIsReplacedNotFollowed()
     }
     const QString path = dir.filePath("temp.tmp");
     QVERIFY(QFile::link(victim, path));
-    QVERIFY(writeScratchFile(path, QStringLiteral("chat")));
+    QVERIFY(writeScratchFile(path, QByteArray("chat")));
 
     QVERIFY(!QFileInfo(path).isSymLink());
     QFile scratch(path), kept(victim);

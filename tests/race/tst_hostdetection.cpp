@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "race/ChatSnapshot.h"
+#include "text/Cp1252.h"
 #include "race/HostDetection.h"
 #include "race/Markers.h"
 
@@ -56,7 +57,7 @@ void TestHostDetection::detectHost()
     QFETCH(QStringList, chat);
     QFETCH(QString, expected);
     QString hostName = QStringLiteral("Old");
-    card::detectHost(ChatSnapshot(chat.join("\r\n")), hostName);
+    card::detectHost(ChatSnapshot(toCp1252(chat.join("\r\n"))), hostName);
     QCOMPARE(hostName, expected);
 }
 

@@ -17,17 +17,12 @@ namespace {
 
 const QString NB = QStringLiteral("\u00a0");
 
-QByteArray fixtureBytes(const QString &name)
+QByteArray fixture(const QString &name)
 {
     QFile file(test::fixturePath(QStringLiteral("race/") + name));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("missing fixture %s", qPrintable(name));
     return file.readAll();
-}
-
-QString fixture(const QString &name)
-{
-    return fromCp1252(fixtureBytes(name));
 }
 
 // The filled slots as "index|caption"; every other slot must be empty and
@@ -206,7 +201,7 @@ void TestRaceReader::noHostKeepsSlots()
     const QStringList before = filledSlots(reader);
 
     hostName.clear();
-    const QString chat = QStringLiteral("Ann: anyone racing?\r\n\r\nBob: not yet");
+    const QByteArray chat = "Ann: anyone racing?\r\n\r\nBob: not yet";
     reader.getRunners(chat, hostName);
     QCOMPARE(hostName, QString());
     QCOMPARE(reader.waList(), (QStringList{"Ann: anyone racing?", "Bob: not yet"}));
@@ -239,7 +234,7 @@ void TestRaceReader::scratchFile()
     reader.getRunners(fixture("busy_room.txt"), hostName);
     QFile file("temp.tmp");
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), fixtureBytes("busy_room.txt") + "\r\n");
+    QCOMPARE(file.readAll(), fixture("busy_room.txt") + "\r\n");
 }
 
 void TestRaceReader::unwritableScratchStillReads()
@@ -347,7 +342,7 @@ void TestRaceReader::matchesLineByLineReading()
         QString expectedHost = host;
         QString chat = randomChat(random);
         for (int click = 0; click < 3; ++click) {
-            reader.getRunners(chat, host, kNoScratch);
+            reader.getRunners(toCp1252(chat), host, kNoScratch);
             expected.click(chat, expectedHost);
             const QByteArray where = "round " + QByteArray::number(round) + " click "
                 + QByteArray::number(click) + ": " + chat.toUtf8().toPercentEncoding(" :#");

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <cstring>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -23,34 +24,37 @@ class RecordingLink : public card::Link {
 public:
     bool isAvailable = true;
     QStringList calls;                  // entry point names, in call order
+    QList<QByteArray> titles;           // the title each call was given, in call order
     std::optional<QByteArray> chatText; // delivered by getAllText when set
     std::deque<QByteArray> statuses;    // one per communicate; none left: no callback
     QList<SentMessage> sent;
     // Runs inside communicate, after recording, with the writable buffers.
     std::function<void(char *name, char *text)> onCommunicate;
+    // Writes over each title after recording it, as a library may.
+    bool scribbleOnTitle = false;
 
     StatusCallback status = nullptr;
     EventCallback event = nullptr;
     TextCallback text = nullptr;
 
     bool available() const override { return isAvailable; }
-    void initDDE(const char *, StatusCallback s, EventCallback e, TextCallback t) override
+    void initDDE(char *title, StatusCallback s, EventCallback e, TextCallback t) override
     {
-        calls << QStringLiteral("InitDDE");
+        record("InitDDE", title);
         status = s;
         event = e;
         text = t;
     }
-    void registerTitle(const char *) override { calls << QStringLiteral("DapiRegister"); }
-    void getAllText(const char *) override
+    void registerTitle(char *title) override { record("DapiRegister", title); }
+    void getAllText(char *title) override
     {
-        calls << QStringLiteral("DapiGetAllText");
+        record("DapiGetAllText", title);
         if (chatText && text)
             text(chatText->constData());
     }
-    void communicate(const char *, long mode, char *name, char *txt) override
+    void communicate(char *title, long mode, char *name, char *txt) override
     {
-        calls << QStringLiteral("DapiCommunicate");
+        record("DapiCommunicate", title);
         sent.append({mode, QByteArray(name), QByteArray(txt)});
         if (onCommunicate)
             onCommunicate(name, txt);
@@ -60,8 +64,17 @@ public:
             status(s.constData());
         }
     }
-    void unregisterTitle(const char *) override { calls << QStringLiteral("DapiUnregister"); }
+    void unregisterTitle(char *title) override { record("DapiUnregister", title); }
     void kill() override { calls << QStringLiteral("KillDDE"); }
+
+private:
+    void record(const char *call, char *title)
+    {
+        calls << QString::fromLatin1(call);
+        titles << QByteArray(title);
+        if (scribbleOnTitle)
+            std::memset(title, 'X', std::strlen(title));
+    }
 };
 
 } // namespace card::test

@@ -10,6 +10,7 @@
 namespace card::test {
 
 inline const QString kFixturesDir = QFileInfo(QStringLiteral(CARD_FIXTURES)).absoluteFilePath();
+inline const QString kBinDir = QFileInfo(QStringLiteral(CARD_BIN_DIR)).absoluteFilePath();
 inline const QString kPracticeLibrary = QFileInfo(QStringLiteral(CARD_PRACTICE_LIBRARY)).absoluteFilePath();
 
 inline QString fixturePath(const QString &relative)

@@ -1,0 +1,47 @@
+// The "Send" button's side of a send: runs a BetSender over the bet list,
+// shows a progress window with Cancel once a send takes longer than about a
+// second, and tells the player at the end which bets went and which did not.
+#pragma once
+
+#include "BetSender.h"
+
+#include <QObject>
+
+class QProgressDialog;
+class QWidget;
+
+namespace card {
+
+class Link;
+
+class SendProgress : public QObject {
+    Q_OBJECT
+public:
+    // window is the main window: the progress window and the report show
+    // beside it, and closing it cancels the send.
+    SendProgress(QWidget *window, Link &link);
+
+    // Sends lines (a copy: the list may change meanwhile) to hostName.
+    // Does nothing while a send is under way.
+    void send(const QString &hostName, const QStringList &lines);
+
+    bool isSending() const { return sender_->isSending(); }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void showProgress();
+    void betWaits(int bet, int count, const QString &line);
+    void updateProgress();
+
+    QWidget *window_;
+    BetSender *sender_;
+    QProgressDialog *dialog_ = nullptr;
+    bool closing_ = false;
+    int bet_ = 0;
+    int count_ = 0;
+    QString line_;
+};
+
+} // namespace card

@@ -1,0 +1,266 @@
+// "Send" in the main window while the chat client is slow or stuck: the
+// window stays live, a progress window with Cancel shows after a while, the
+// list can change without changing what goes, and closing the window ends
+// the send cleanly.
+#include <QTest>
+
+#include "betting/BetSender.h"
+#include "link/CardGlob.h"
+#include "link/LibraryLink.h"
+#include "main_window/DazaRovu.h"
+#include "support/RecordingLink.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using namespace card;
+using card::test::RecordingLink;
+
+namespace {
+
+// Pauses of 2 to 20 ms, a bound of 3 s a bet, the progress window after 0.2 s.
+constexpr SendPatience kTestPatience{2, 20, 3000, 200};
+
+const QStringList kBets{"Bet 10 on 1 Win", "Bet 20 on 2 Win", "Bet 30 on 3 Win"};
+
+} // namespace
+
+class TestSendProgress : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+    void slowClientGetsEveryBetWhileTheWindowStaysLive();
+    void stuckClientEndsWithAWord();
+    void cancelInTheProgressWindow();
+    void sendAgainAndClearDuringASend();
+    void closingTheWindowDuringASend();
+
+private:
+    template <typename T = QWidget>
+    T *find(const char *name) const
+    {
+        T *c = window_->findChild<T *>(QLatin1String(name));
+        if (!c)
+            qFatal("no control named %s", name);
+        return c;
+    }
+    void open(Link &link);
+    void type(const char *field, const QString &text);
+    void click(const char *button) { QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton); }
+    void addBets();
+    QStringList listed() const;
+    // Runs what at ms into the send that the next click starts.
+    void during(int ms, std::function<void()> what) { QTimer::singleShot(ms, window_.get(), std::move(what)); }
+    QProgressDialog *progress() const { return window_->findChild<QProgressDialog *>(QStringLiteral("SendProgress")); }
+    QMessageBox *report() const { return window_->findChild<QMessageBox *>(QStringLiteral("BetsNotSent")); }
+
+    QTemporaryDir dir_;
+    // The links outlive the window.
+    RecordingLink link_;
+    std::unique_ptr<LibraryLink> practice_;
+    std::unique_ptr<DazaRovu> window_;
+};
+
+void TestSendProgress::initTestCase()
+{
+    QVERIFY(QDir::setCurrent(dir_.path()));
+    setSendPatience(kTestPatience);
+}
+
+void TestSendProgress::cleanupTestCase()
+{
+    setSendPatience(kSendPatience);
+}
+
+void TestSendProgress::init()
+{
+    link_ = RecordingLink();
+}
+
+void TestSendProgress::cleanup()
+{
+    window_.reset();
+    practice_.reset();
+}
+
+void TestSendProgress::open(Link &link)
+{
+    window_ = std::make_unique<DazaRovu>(link);
+    CardGlob::statusCallback("0");
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+}
+
+void TestSendProgress::type(const char *field, const QString &text)
+{
+    auto *edit = find<QLineEdit>(field);
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+}
+
+void TestSendProgress::addBets()
+{
+    type("HostName", QStringLiteral("Tote"));
+    for (int runner : {1, 2, 3}) {
+        type("BetAmount", QString::number(10 * runner));
+        type("HorseToBack", QString::number(runner));
+        click("AddBets");
+    }
+    QCOMPARE(listed(), kBets);
+}
+
+QStringList TestSendProgress::listed() const
+{
+    QStringList lines;
+    auto *list = find<QListWidget>("BetList");
+    for (int i = 0; i < list->count(); ++i)
+        lines << list->item(i)->text();
+    return lines;
+}
+
+void TestSendProgress::slowClientGetsEveryBetWhileTheWindowStaysLive()
+{
+    // The practice library as a client that takes 0.4 s over each ESP.
+    qputenv("WADAPI_ESP_LOG", QDir::current().filePath(QStringLiteral("esp.log")).toLocal8Bit());
+    qputenv("WADAPI_BUSY_AFTER", "0.4");
+    qputenv("WADAPI_PACE", "0");
+    QFile::remove(QStringLiteral("esp.log"));
+    practice_ = std::make_unique<LibraryLink>(); // from beside the test, as the program finds it
+    QVERIFY2(practice_->available(), qPrintable(practice_->errorString()));
+    open(*practice_); // the library reads its knobs now
+    for (const char *knob : {"WADAPI_ESP_LOG", "WADAPI_BUSY_AFTER", "WADAPI_PACE"})
+        qunsetenv(knob);
+    addBets();
+
+    // While the second bet waits, the progress window names it and the
+    // window takes what the player types.
+    QString shown;
+    during(300, [&] {
+        if (QProgressDialog *p = progress())
+            shown = p->isVisible() ? p->labelText() : QStringLiteral("hidden");
+        type("HostName", QStringLiteral("Someone else"));
+    });
+    QElapsedTimer clock;
+    clock.start();
+    click("SendBet");
+    QVERIFY2(clock.elapsed() >= 700, "the second and third bets each waited for the client");
+    QCOMPARE(shown, QStringLiteral("Waiting for the chat to take bet 2 of 3:\n") + kBets[1]);
+    QCOMPARE(find<QLineEdit>("HostName")->text(), QStringLiteral("Someone else"));
+    QVERIFY(!progress());
+    QVERIFY(!report());
+
+    QFile log(QStringLiteral("esp.log"));
+    QVERIFY(log.open(QIODevice::ReadOnly));
+    QStringList went;
+    for (const QByteArray &line : log.readAll().split('\n')) {
+        if (!line.isEmpty() && (went.isEmpty() || went.last() != QString::fromLatin1(line)))
+            went << QString::fromLatin1(line);
+    }
+    QCOMPARE(went, QStringList({"2\tTote\t" + kBets[0], "2\tTote\t" + kBets[1], "2\tTote\t" + kBets[2]}));
+}
+
+void TestSendProgress::stuckClientEndsWithAWord()
+{
+    setSendPatience({2, 20, 300, 200});
+    RecordingLink &link = link_;
+    open(link);
+    addBets();
+    link.status("6"); // and never another word
+    click("SendBet");
+    setSendPatience(kTestPatience);
+
+    QVERIFY(report());
+    QCOMPARE(report()->text(), QStringLiteral("These bets were not sent, because the chat link did not take them:\n")
+                                   + kBets.join(u'\n'));
+    QCOMPARE(listed(), kBets); // ready to send again
+    for (const auto &m : std::as_const(link.sent))
+        QCOMPARE(m.text, kBets[0].toLatin1());
+}
+
+void TestSendProgress::cancelInTheProgressWindow()
+{
+    RecordingLink &link = link_;
+    open(link);
+    addBets();
+    link.statuses = {"0", "6"}; // the first bet goes, the second waits for good
+    during(400, [&] {
+        QProgressDialog *p = progress();
+        QVERIFY(p && p->isVisible());
+        auto *cancel = p->findChild<QPushButton *>();
+        QVERIFY(cancel);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    click("SendBet");
+    QVERIFY(clock.elapsed() < kTestPatience.boundMs);
+    QVERIFY(!progress());
+    QVERIFY(report());
+    QCOMPARE(report()->text(), "Sending was cancelled. These bets were not sent:\n" + kBets.mid(1).join(u'\n')
+                                   + "\n\nThese bets were sent:\n" + kBets[0]
+                                   + "\n\nSending again sends every bet in the list again.");
+}
+
+void TestSendProgress::sendAgainAndClearDuringASend()
+{
+    RecordingLink &link = link_;
+    open(link);
+    addBets();
+    // Busy for the first 20 tries, then every try is taken.
+    link.onCommunicate = [&](char *, char *) { link.status(link.sent.size() <= 20 ? "6" : "0"); };
+    bool clickedAgain = false;
+    during(50, [&] {
+        click("SendBet");
+        click("ClearBet");
+        clickedAgain = true;
+    });
+    click("SendBet");
+    QVERIFY(clickedAgain);
+    QVERIFY(listed().isEmpty()); // the list was cleared meanwhile
+    QStringList went;
+    for (const auto &m : std::as_const(link.sent)) {
+        if (went.isEmpty() || went.last() != QString::fromLatin1(m.text))
+            went << QString::fromLatin1(m.text);
+    }
+    QCOMPARE(went, kBets); // once each, in order: the second click sent nothing
+    QCOMPARE(link.sent.size(), 23);
+    QVERIFY(!report());
+}
+
+void TestSendProgress::closingTheWindowDuringASend()
+{
+    RecordingLink &link = link_;
+    open(link);
+    addBets();
+    link.status("6");
+    during(300, [&] { window_->close(); });
+    QElapsedTimer clock;
+    clock.start();
+    click("SendBet");
+    QVERIFY(clock.elapsed() < kTestPatience.boundMs);
+    QCOMPARE(link.calls.last(), QStringLiteral("KillDDE"));
+    QCOMPARE(link.calls.count(QStringLiteral("KillDDE")), 1);
+    QVERIFY(!report());
+    QVERIFY(!progress() || !progress()->isVisible());
+    QVERIFY(!window_->isVisible());
+}
+
+QTEST_MAIN(TestSendProgress)
+#include "tst_sendprogress.moc"

@@ -1,0 +1,192 @@
+// A link library that breaks one rule of the contract, chosen when it is
+// built (MISBEHAVIOUR, one of the names below), and otherwise plays a small
+// race room: a host, Tote, lists two runners, and every private message is
+// taken with status "0".
+//
+// Plain C++ with std::thread, exporting the six entry points as the chat
+// client's library does, and two more for the test to look inside:
+// MisbehavingLog() lists the messages handed over, and
+// MisbehavingLateCallbacks() makes the callbacks it kept, as a library
+// whose own window still gets messages after KillDDE would.
+#include "link/wadapi.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#define NULL_TEXT 1
+#define CHAT_64_MB 2
+#define TEXT_NEVER 3
+#define TEXT_TWICE 4
+#define STATUS_NEVER 5
+#define BUSY_FOREVER 6
+#define STATUS_10000_DIGITS 7
+#define CALLBACK_AFTER_KILL 8
+#define OTHER_THREAD 9
+#define OVERWRITES_BUFFERS 10
+
+#ifndef MISBEHAVIOUR
+#error "build with -DMISBEHAVIOUR=<one of the names above>"
+#endif
+
+#if defined(_WIN32)
+#define TEST_EXPORT __declspec(dllexport)
+#else
+#define TEST_EXPORT __attribute__((visibility("default")))
+#endif
+
+namespace {
+
+StatusCallback g_status = nullptr;
+TextCallback g_text = nullptr;
+std::mutex g_lock; // the log: the other thread's row reads it too
+std::string g_log;
+std::thread g_other;
+std::atomic<bool> g_stop{false};
+
+[[maybe_unused]] const char kRoom[] = "Ann: evening all\r\n"
+                     "Tote: Here \xa1s what our experts have to say about the runners \xa1n th\xa1s race.\r\n"
+                     "Tote: \xa0Horse #1. Dobbin: a steady sort\r\n"
+                     "Tote: \xa0" "FormGuide: 1-2-3\r\n"
+                     "Tote: \xa0Horse #2. Bluebell: quick on soft ground\r\n"
+                     "Tote: \xa0" "FormGuide: 3-0-1\r\n"
+                     "Tote:  *** I am now ready to accept your bets *** \r\n";
+
+void record(const char *name, const char *text)
+{
+    std::lock_guard guard(g_lock);
+    g_log += name ? name : "<null>";
+    g_log += '|';
+    g_log += text ? text : "<null>";
+    g_log += '\n';
+}
+
+void deliverChat()
+{
+#if MISBEHAVIOUR == NULL_TEXT
+    g_text(nullptr);
+#elif MISBEHAVIOUR == CHAT_64_MB
+    static const std::string big = [] {
+        const std::string chatter = "Bob: has anyone seen the results board from the second race?\r\n";
+        std::string chat;
+        chat.reserve(64u << 20);
+        while (chat.size() + chatter.size() < (64u << 20) - sizeof kRoom)
+            chat += chatter;
+        return chat + kRoom;
+    }();
+    g_text(big.c_str());
+#elif MISBEHAVIOUR == TEXT_NEVER
+#elif MISBEHAVIOUR == TEXT_TWICE
+    g_text("Tote: \xa0Horse #7. Stale: from the first delivery\r\n");
+    g_text(kRoom);
+#elif MISBEHAVIOUR == OTHER_THREAD
+    // From a thread of its own only, and waited for: the chat never arrives.
+    std::thread([] { g_text(kRoom); }).join();
+#else
+    g_text(kRoom);
+#endif
+}
+
+void answer()
+{
+#if MISBEHAVIOUR == STATUS_NEVER
+#elif MISBEHAVIOUR == BUSY_FOREVER
+    g_status("6");
+#elif MISBEHAVIOUR == STATUS_10000_DIGITS
+    static const std::string six = std::string(9999, '0') + "6"; // reads as 6: busy
+    g_status(six.c_str());
+#elif MISBEHAVIOUR == OTHER_THREAD
+    // Answers only from a thread that goes on calling while the caller
+    // carries on, until KillDDE.
+    if (!g_other.joinable()) {
+        g_other = std::thread([] {
+            while (!g_stop) {
+                g_status("0");
+                g_text("Tote: \xa0Horse #9. Intruder: from another thread\r\n");
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
+        });
+    }
+#elif MISBEHAVIOUR == OVERWRITES_BUFFERS
+    static bool busy = false;
+    busy = !busy; // busy on every other try, so that each message is tried twice
+    g_status(busy ? "6" : "0");
+#else
+    g_status("0");
+#endif
+}
+
+} // namespace
+
+extern "C" {
+
+WADAPI_EXPORT long WADAPI_CALL InitDDE(char *, StatusCallback status, EventCallback, TextCallback text)
+{
+    g_status = status;
+    g_text = text;
+    return 0;
+}
+
+WADAPI_EXPORT long WADAPI_CALL DapiRegister(char *)
+{
+    return 0;
+}
+
+WADAPI_EXPORT long WADAPI_CALL DapiGetAllText(char *)
+{
+    deliverChat();
+    return 0;
+}
+
+WADAPI_EXPORT long WADAPI_CALL DapiCommunicate(char *, long, char *name, char *text)
+{
+    record(name, text);
+#if MISBEHAVIOUR == OVERWRITES_BUFFERS
+    // Other text of the same length, as a library that reuses its
+    // arguments as scratch space might leave.
+    for (char *p : {name, text})
+        for (std::size_t i = 0, n = std::strlen(p); i < n; ++i)
+            p[i] = char('a' + i % 26);
+#endif
+    answer();
+    return 0;
+}
+
+WADAPI_EXPORT long WADAPI_CALL DapiUnregister(char *)
+{
+    return 0;
+}
+
+WADAPI_EXPORT long WADAPI_CALL KillDDE(void)
+{
+#if MISBEHAVIOUR == CALLBACK_AFTER_KILL
+    // "Closed", then at once a busy status and a chat all the same.
+    g_status("6");
+    g_text("Tote: \xa0Horse #5. Ghost: after KillDDE\r\n");
+#endif
+    g_stop = true;
+    if (g_other.joinable())
+        g_other.join();
+    return 0;
+}
+
+TEST_EXPORT const char *MisbehavingLog(void)
+{
+    static std::string copy;
+    std::lock_guard guard(g_lock);
+    copy = g_log;
+    return copy.c_str();
+}
+
+TEST_EXPORT void MisbehavingLateCallbacks(void)
+{
+    if (g_status)
+        g_status("6");
+    if (g_text)
+        g_text("Tote: \xa0Horse #5. Ghost: long after KillDDE\r\n");
+}
+
+} // extern "C"
