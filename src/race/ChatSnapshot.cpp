@@ -2,12 +2,15 @@
 
 #include "text/Cp1252.h"
 
+#include <QDir>
 #include <QFile>
-#include <QTemporaryFile>
 #include <array>
+#include <cstdio>
 #include <cstring>
-#include <filesystem>
-#include <system_error>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 namespace card {
 
@@ -51,10 +54,15 @@ const char *nextLineStart(const char *stop, const char *end)
 // planted at path is replaced, never followed.
 bool replaceFile(const QString &from, const QString &path)
 {
-    std::error_code error;
-    std::filesystem::rename(std::filesystem::path(from.toStdU16String()),
-                            std::filesystem::path(path.toStdU16String()), error);
-    return !error;
+#ifdef Q_OS_WIN
+    // Windows' rename() refuses an existing target; MoveFileEx replaces it.
+    const QString source = QDir::toNativeSeparators(from);
+    const QString target = QDir::toNativeSeparators(path);
+    return MoveFileExW(reinterpret_cast<const wchar_t *>(source.utf16()),
+                       reinterpret_cast<const wchar_t *>(target.utf16()), MOVEFILE_REPLACE_EXISTING);
+#else
+    return std::rename(QFile::encodeName(from).constData(), QFile::encodeName(path).constData()) == 0;
+#endif
 }
 
 bool allSpaces(const char *begin, const char *end)
@@ -83,17 +91,21 @@ bool ChatSnapshot::writeScratchFile(const QString &path) const
     // Written beside the old file and renamed over it, so that a crash
     // leaves either the old file or the new one whole. Nothing reads the
     // file back, so it is not forced to disk: QSaveFile would wait for that
-    // on every click.
-    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
-    if (!file.open())
+    // on every click. The side file is made afresh (NewOnly), so a link
+    // planted at its name is never followed, and it is closed for good
+    // before the rename, which Windows needs (a QTemporaryFile stays open).
+    const QString side = path + QStringLiteral(".new");
+    QFile::remove(side);
+    QFile file(side);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         return false;
-    const QString written = file.fileName();
-    const bool whole = file.write(bytes_) == bytes_.size() && file.write("\r\n", 2) == 2;
+    bool whole = file.write(bytes_) == bytes_.size() && file.write("\r\n", 2) == 2;
     file.close();
-    if (!whole || !replaceFile(written, path))
-        return false;
-    file.setAutoRemove(false);
-    return true;
+    whole = whole && file.error() == QFile::NoError;
+    if (whole && replaceFile(side, path))
+        return true;
+    QFile::remove(side);
+    return false;
 }
 
 qsizetype ChatSnapshot::findLast(const QByteArray &needle) const
