@@ -19,8 +19,27 @@
 #include <QTemporaryDir>
 #include <QWindow>
 
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
 using namespace card;
 using card::test::RecordingLink;
+
+namespace {
+
+// Whether the window stays above others, as the window system has it. On
+// Windows the card calls SetWindowPos, which only the native window keeps.
+bool staysOnTop(QWidget &w)
+{
+#ifdef Q_OS_WIN
+    return GetWindowLongPtrW(reinterpret_cast<HWND>(w.winId()), GWL_EXSTYLE) & WS_EX_TOPMOST;
+#else
+    return w.windowHandle()->flags() & Qt::WindowStaysOnTopHint;
+#endif
+}
+
+} // namespace
 using card::test::WindowDriver;
 
 class TestMainWindow : public QObject {
@@ -185,6 +204,10 @@ void TestMainWindow::positionComesBack()
 
 void TestMainWindow::onTop()
 {
+#ifdef Q_OS_WIN
+    if (QGuiApplication::platformName() != QLatin1String("windows"))
+        QSKIP("Only a real window has the topmost style; tst_mainwindow_native runs this on the windows platform");
+#endif
     RecordingLink link;
     DazaRovu w(link);
     w.show();
@@ -192,11 +215,11 @@ void TestMainWindow::onTop()
     const QRect before = w.geometry();
     auto *box = w.findChild<QCheckBox *>(QStringLiteral("StayOnTop"));
     box->click();
-    QVERIFY(w.windowHandle()->flags() & Qt::WindowStaysOnTopHint);
+    QVERIFY(staysOnTop(w));
     QVERIFY(w.isVisible());
     QCOMPARE(w.geometry(), before);
     box->click();
-    QVERIFY(!(w.windowHandle()->flags() & Qt::WindowStaysOnTopHint));
+    QVERIFY(!staysOnTop(w));
     QCOMPARE(w.geometry(), before);
 }
 
