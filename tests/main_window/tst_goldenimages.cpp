@@ -20,6 +20,7 @@
 #include "support/WindowDriver.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
@@ -49,9 +50,12 @@ QByteArray raceChat()
     return chat + "Tote:  *** I am now ready to accept your bets *** \r\n";
 }
 
+// Absolute before the tests move the working folder (see TestPaths.h).
+const QString kGoldenDir = QFileInfo(QStringLiteral(CARD_GOLDEN_DIR)).absoluteFilePath();
+
 QString goldenPath(const QString &name)
 {
-    return QStringLiteral(CARD_GOLDEN_DIR "/qt%1/%2.png").arg(QT_VERSION_MAJOR).arg(name);
+    return kGoldenDir + QStringLiteral("/qt%1/%2.png").arg(QT_VERSION_MAJOR).arg(name);
 }
 
 // Grabs the window without a caret or focus frame, which blink or move.
@@ -105,7 +109,7 @@ void TestGoldenImages::initTestCase()
     // Elsewhere (the Windows build of the tests, say) the fonts and their
     // rasteriser differ, and the images cannot match.
 #ifndef Q_OS_LINUX
-    QSKIP("The golden images are drawn on Linux; this system rasterises fonts differently.");
+    QSKIP("The golden images are drawn on Linux; this system draws with its own widget style and font rasteriser.");
 #endif
     if (QGuiApplication::platformName() != QLatin1String("offscreen"))
         QSKIP("The golden images are drawn with the offscreen platform; this run uses another.");
