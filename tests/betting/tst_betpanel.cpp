@@ -3,6 +3,7 @@
 
 #include "betting/BetEntry.h"
 #include "betting/BetPanel.h"
+#include "betting/BetSender.h"
 #include "link/LibraryLink.h"
 #include "main_window/DazaRovu.h"
 #include "support/RecordingLink.h"
@@ -19,6 +20,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -423,6 +425,9 @@ void TestBetPanel::sendThroughPracticeLibrary()
 
 void TestBetPanel::sendThatStaysBusyIsReported()
 {
+    // A short bound: what is tested is the report, not the wait.
+    setSendPatience({1, 10, 300, 1000});
+    const auto restore = qScopeGuard([] { setSendPatience(kSendPatience); });
     startOnPracticeLibrary("1000");
     click("SendBet");
     auto *box = window->findChild<QMessageBox *>(QStringLiteral("BetsNotSent"));
