@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds the race card, the practice library and every test for 64-bit
+# Windows and runs them under Wine on a virtual screen: the suite through
+# ctest, then the real racecard.exe driven from outside (a missing
+# wadapi.dll, the window at 144 dpi, the settings file written on close).
+#
+# This kind of machine runs no 32-bit programs, so Wine plays the 64-bit
+# build of the same sources; players get the 32-bit one
+# (scripts/windows-package.sh).
+#
+#   scripts/windows-wine.sh [CTEST_ARGS...]
+#
+# RACECARD_WINE_SCREENSHOT=FILE also keeps a picture of the window during
+# the practice race (docs/racecard-wine.png in the README).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/common.sh
+
+arch=x86_64
+triple=$arch-w64-mingw32
+ensure_packages cmake ninja-build "g++-mingw-w64-x86-64-posix" "binutils-mingw-w64-x86-64" \
+    wine64 xvfb xauth x11-utils fonts-liberation
+
+qt=$(scripts/windows-qt.sh $arch)
+loader=/usr/lib/wine/wine64
+build=build-wine64
+cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-$arch.cmake -DCMAKE_PREFIX_PATH="$qt" \
+    -DRACECARD_QT_MAJOR=5 -DRACECARD_BUILD_BENCH=OFF \
+    -DCMAKE_CROSSCOMPILING_EMULATOR=$loader >/dev/null
+cmake --build $build --parallel "$(nproc)"
+
+# A Wine installation of its own, inside the build tree; no Mono or Gecko
+# prompts, no debug chatter.
+export WINEPREFIX=$PWD/$build/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+winpath() { printf 'Z:%s' "${1//\//\\}"; }
+gcc_dir=$(dirname "$($triple-g++-posix -print-libgcc-file-name)")
+# Where the programs find the Qt and MinGW DLLs and Qt's plugins, and the
+# fonts the offscreen platform draws with, as on Linux.
+# Wine passes a variable named QT_... on only when it is given as WINEQT_...
+export WINEPATH="$(winpath "$qt/bin");$(winpath "$gcc_dir");$(winpath /usr/$triple/lib)"
+export WINEQT_PLUGIN_PATH=$(winpath "$qt/plugins")
+export WINEQT_QPA_FONTDIR=$(winpath /usr/share/fonts/truetype/liberation)
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    echo "Preparing a Wine prefix in $WINEPREFIX"
+    $loader wineboot -i >/dev/null 2>&1 || true
+fi
+trap '/usr/lib/wine/wineserver64 -k 2>/dev/null || true' EXIT
+
+echo "=== the suite under Wine"
+xvfb-run -a -s '-screen 0 1280x1024x24' \
+    ctest --test-dir $build --output-on-failure --parallel "$(nproc)" "$@"
+
+echo "=== racecard.exe under Wine"
+xvfb-run -a -s '-screen 0 1280x1024x24' scripts/wine-card-checks.sh "$build/bin" "$loader" ${RACECARD_WINE_SCREENSHOT:+"$(realpath "$RACECARD_WINE_SCREENSHOT")"}
