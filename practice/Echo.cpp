@@ -14,27 +14,42 @@ namespace {
 
 #ifdef _WIN32
 // A race card started from Explorer or a launcher has no console, so its
-// standard output goes nowhere: open a console window of its own for the
-// chat. Its close box is taken away, since closing a console ends the
-// process it belongs to, race card and all.
-void ensureConsole()
+// standard output goes nowhere: the chat then goes to a console window of
+// its own, written to directly, since the C library's stdout cannot be
+// pointed at a console made later. Its close box is taken away, because
+// closing a console ends the process it belongs to, race card and all.
+HANDLE ownConsole()
 {
-    static const bool ready = [] {
+    static const HANDLE console = []() -> HANDLE {
         const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
         if (out != nullptr && out != INVALID_HANDLE_VALUE)
-            return true;
+            return nullptr; // standard output leads somewhere: use it
         if (!AllocConsole())
-            return false;
+            return nullptr;
         SetConsoleTitleW(L"Practice chat room");
-        SetConsoleOutputCP(CP_UTF8);
-        if (const HWND console = GetConsoleWindow())
-            DeleteMenu(GetSystemMenu(console, FALSE), SC_CLOSE, MF_BYCOMMAND);
-        return std::freopen("CONOUT$", "w", stdout) != nullptr;
+        if (const HWND window = GetConsoleWindow())
+            DeleteMenu(GetSystemMenu(window, FALSE), SC_CLOSE, MF_BYCOMMAND);
+        const HANDLE made = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                        nullptr, OPEN_EXISTING, 0, nullptr);
+        return made == INVALID_HANDLE_VALUE ? nullptr : made;
     }();
-    (void)ready;
+    return console;
 }
-#else
-void ensureConsole() {}
+
+// True when the line went to the console of our own.
+bool writeToOwnConsole(std::string_view line)
+{
+    const HANDLE console = ownConsole();
+    if (!console)
+        return false;
+    const int size = int(line.size());
+    std::wstring wide(size_t(MultiByteToWideChar(CP_UTF8, 0, line.data(), size, nullptr, 0)), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, line.data(), size, wide.data(), int(wide.size()));
+    wide += L"\r\n";
+    DWORD written = 0;
+    WriteConsoleW(console, wide.data(), DWORD(wide.size()), &written, nullptr);
+    return true;
+}
 #endif
 
 void appendUtf8(std::string &out, char16_t c)
@@ -66,7 +81,10 @@ std::string utf8FromCp1252(std::string_view bytes)
 
 void printLine(std::string_view line)
 {
-    ensureConsole();
+#ifdef _WIN32
+    if (writeToOwnConsole(line))
+        return;
+#endif
     std::fwrite(line.data(), 1, line.size(), stdout);
     std::fputc('\n', stdout);
     std::fflush(stdout);
