@@ -2,7 +2,8 @@
 # Builds the race card, the practice library and every test for 64-bit
 # Windows and runs them under Wine on a virtual screen: the suite through
 # ctest, then the real racecard.exe driven from outside (a missing
-# wadapi.dll, the window at 144 dpi, the settings file written on close).
+# wadapi.dll, the window at 144 dpi, the settings file written on close,
+# the 64-bit package's practice launcher).
 #
 # This kind of machine runs no 32-bit programs, so Wine plays the 64-bit
 # build of the same sources; players get the 32-bit one
@@ -52,4 +53,8 @@ xvfb-run -a -s '-screen 0 1280x1024x24' \
     ctest --test-dir $build --output-on-failure --parallel "$(nproc)" "$@"
 
 echo "=== racecard.exe under Wine"
-xvfb-run -a -s '-screen 0 1280x1024x24' scripts/wine-card-checks.sh "$build/bin" "$loader" ${RACECARD_WINE_SCREENSHOT:+"$(realpath "$RACECARD_WINE_SCREENSHOT")"}
+# The 64-bit package, packed as the 32-bit one is, for its launcher.
+RACECARD_PACKAGE_ARCH=$arch scripts/windows-package.sh "$build" >/dev/null
+[ -z "${RACECARD_WINE_SCREENSHOT:-}" ] || RACECARD_WINE_SCREENSHOT=$(realpath "$RACECARD_WINE_SCREENSHOT")
+export RACECARD_WINE_SCREENSHOT
+xvfb-run -a -s '-screen 0 1280x1024x24' scripts/wine-card-checks.sh "$build/bin" "$loader" "$build/racecard-win64.zip"

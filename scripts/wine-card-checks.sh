@@ -6,14 +6,21 @@
 #   - with the practice wadapi.dll it opens where DazaRovu.ini says, at
 #     250 x 441 pixels at 96 dpi and 375 x 662 at 144 dpi, and a click on
 #     Get Runners fills the runner slots;
-#   - closing it writes DazaRovu.ini in the folder it runs in.
+#   - closing it writes DazaRovu.ini in the folder it runs in;
+#   - given the 64-bit package, its practice launcher starts the card from
+#     the Practice folder, with the Qt files of the main folder, and opens
+#     the practice chat room, as a player's double-click does.
 #
-#   scripts/wine-card-checks.sh BIN_DIR WINE_LOADER [SCREENSHOT.png]
+#   scripts/wine-card-checks.sh BIN_DIR WINE_LOADER [PACKAGE.zip]
+#
+# RACECARD_WINE_SCREENSHOT=FILE keeps a picture of the window during the
+# practice race.
 set -euo pipefail
 
 bin=$1
 loader=$2
-shot_out=${3:-}
+package=${3:-}
+shot_out=${RACECARD_WINE_SCREENSHOT:-}
 caption="Corvenna Race Card V.4"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -131,4 +138,21 @@ close_card
 set_dpi 96
 echo "   inside of the window: $area"
 [[ $area == 375x662+* ]] || fail "at 144 dpi the window's inside is $area, not 375x662"
+
+if [ -n "$package" ]; then
+    echo "-- the package's practice launcher"
+    unzip -q "$package" -d "$work/package"
+    practice=$(find "$work/package" -maxdepth 2 -type d -name Practice)
+    # Nothing from the build tree: what the zip holds must be enough.
+    (cd "$practice" && env -u WINEPATH -u WINEQT_PLUGIN_PATH $loader cmd /c "Play practice meeting.bat" >/dev/null 2>&1)
+    for _ in $(seq 60); do
+        [ "$(windows_named "$caption")" -ge 1 ] && [ "$(windows_named "Practice chat room")" -ge 1 ] && break
+        sleep 0.5
+    done
+    [ "$(windows_named "$caption")" -eq 1 ] || fail "the launcher did not start the race card"
+    [ "$(windows_named "Practice chat room")" -eq 1 ] || fail "the launcher showed no practice chat room"
+    close_card
+    [ -f "$practice/DazaRovu.ini" ] || fail "the practice card did not keep its settings in the Practice folder"
+    echo "   the race card and the practice chat room open from the Practice folder"
+fi
 echo "racecard.exe under Wine: all checks passed"
