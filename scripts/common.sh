@@ -1,6 +1,10 @@
 # Shared set-up for run.sh, test.sh and CI: installs what a fresh Debian
 # machine lacks, then configures and builds. Sourced, not run.
 
+# The Qt cache and Wine live under the home folder, which a bare CI
+# environment may not name.
+export HOME=${HOME:-$(getent passwd "$(id -u)" | cut -d: -f6)}
+
 # Qt 6 unless RACECARD_QT_MAJOR=5 asks for the Qt 5.15 build.
 RACECARD_QT_MAJOR=${RACECARD_QT_MAJOR:-6}
 
