@@ -42,16 +42,25 @@ gcc_dir=$(dirname "$($triple-g++-posix -print-libgcc-file-name)")
 export WINEPATH="$(winpath "$qt/bin");$(winpath "$gcc_dir");$(winpath /usr/$triple/lib)"
 export WINEQT_PLUGIN_PATH=$(winpath "$qt/plugins")
 export WINEQT_QPA_FONTDIR=$(winpath /usr/share/fonts/truetype/liberation)
+# Wine's desktop belongs to its server, which outlives its last program by
+# a few seconds: a server started without a display (wineboot's) or on an
+# earlier virtual screen must be gone before the next screen comes.
+stop_wine() {
+    /usr/lib/wine/wineserver64 -k 2>/dev/null || true
+    /usr/lib/wine/wineserver64 -w 2>/dev/null || true
+}
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "Preparing a Wine prefix in $WINEPREFIX"
     $loader wineboot -i >/dev/null 2>&1 || true
 fi
-trap '/usr/lib/wine/wineserver64 -k 2>/dev/null || true' EXIT
+trap stop_wine EXIT
+stop_wine
 
 echo "=== the suite under Wine"
 xvfb-run -a -s '-screen 0 1280x1024x24' \
     ctest --test-dir $build --output-on-failure --parallel "$(nproc)" "$@"
 
+stop_wine
 echo "=== racecard.exe under Wine"
 # The 64-bit package, packed as the 32-bit one is, for its launcher.
 RACECARD_PACKAGE_ARCH=$arch scripts/windows-package.sh "$build" >/dev/null
