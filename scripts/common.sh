@@ -23,9 +23,12 @@ ensure_packages() {
     [ -z "$missing" ] && return 0
     if [ "$(id -u)" -eq 0 ]; then
         echo "Installing: $missing"
-        apt-get update -qq
+        # Another script may be installing at the same moment: wait for its
+        # lock rather than fail.
+        apt-get -o DPkg::Lock::Timeout=600 update -qq
         # shellcheck disable=SC2086
-        DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends $missing >/dev/null
+        DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+            --no-install-recommends $missing >/dev/null
     else
         echo "Missing packages. Install them with:" >&2
         echo "  sudo apt-get install -y $missing" >&2
