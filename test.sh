@@ -8,4 +8,4 @@ cd "$(dirname "$0")"
 ensure_packages cmake ninja-build g++ $(qt_packages) fonts-liberation
 dir=build-test-qt$RACECARD_QT_MAJOR
 build_tree "$dir" RelWithDebInfo
-QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --output-on-failure --parallel "$(nproc)"
+QT_QPA_PLATFORM=offscreen ctest --test-dir "$dir" --no-tests=error --output-on-failure --parallel "$(nproc)"
