@@ -3,7 +3,7 @@
 # Windows and runs them under Wine on a virtual screen: the suite through
 # ctest, then the real racecard.exe driven from outside (a missing
 # wadapi.dll, the window at 144 dpi, the settings file written on close,
-# the 64-bit package's practice launcher).
+# the 64-bit package's practice card started as a double-click starts it).
 #
 # This kind of machine runs no 32-bit programs, so Wine plays the 64-bit
 # build of the same sources; players get the 32-bit one
@@ -20,7 +20,7 @@ cd "$(dirname "$0")/.."
 arch=x86_64
 triple=$arch-w64-mingw32
 ensure_packages cmake ninja-build "g++-mingw-w64-x86-64-posix" "binutils-mingw-w64-x86-64" \
-    wine64 xvfb xauth x11-utils fonts-liberation
+    wine64 xvfb xauth x11-utils fonts-liberation imagemagick xdotool unzip
 
 qt=$(scripts/windows-qt.sh $arch)
 loader=/usr/lib/wine/wine64
@@ -51,18 +51,22 @@ stop_wine() {
 }
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "Preparing a Wine prefix in $WINEPREFIX"
-    $loader wineboot -i >/dev/null 2>&1 || true
+    $loader wineboot -i >"$build/wineboot.log" 2>&1 || {
+        tail -20 "$build/wineboot.log" >&2
+        echo "wineboot could not prepare the Wine prefix" >&2
+        exit 1
+    }
 fi
 trap stop_wine EXIT
 stop_wine
 
 echo "=== the suite under Wine"
 xvfb-run -a -s '-screen 0 1280x1024x24' \
-    ctest --test-dir $build --output-on-failure --parallel "$(nproc)" "$@"
+    ctest --test-dir $build --no-tests=error --output-on-failure --parallel "$(nproc)" "$@"
 
 stop_wine
 echo "=== racecard.exe under Wine"
-# The 64-bit package, packed as the 32-bit one is, for its launcher.
+# The 64-bit package, packed as the 32-bit one is, for its practice card.
 RACECARD_PACKAGE_ARCH=$arch scripts/windows-package.sh "$build" >/dev/null
 [ -z "${RACECARD_WINE_SCREENSHOT:-}" ] || RACECARD_WINE_SCREENSHOT=$(realpath "$RACECARD_WINE_SCREENSHOT")
 export RACECARD_WINE_SCREENSHOT
