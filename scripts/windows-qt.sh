@@ -27,40 +27,52 @@ i686 | x86_64) ;;
 esac
 triple=$arch-w64-mingw32
 
-# Only what the race card and its tests use: Core, Gui, Widgets, Test, the
-# windows platform plugin and the styles. The posix-thread MinGW is needed,
-# since the win32-thread one has no std::mutex for QtTest and the practice
-# library. Debian's source package leaves out the tablet header that the
-# windows platform plugin would otherwise need.
+# The configure options, all in one place. Only what the race card and its
+# tests use is built: Core, Gui, Widgets, Test (x86_64 only), the windows
+# and offscreen platform plugins and the styles. Every module, library and
+# feature below is left out because no program of ours touches it, and each
+# one left out shortens both builds.
 config=(
     -opensource -confirm-license -release
     -xplatform win32-g++ -device-option "CROSS_COMPILE=$triple-"
     -nomake examples -nomake tests
+    # Modules and libraries: no OpenGL, D-Bus, ICU, SQL, network, XML,
+    # printing or concurrency; no JPEG, GIF or ICO readers (the card draws
+    # its pictures); the bundled zlib, PNG, FreeType (the offscreen platform
+    # the tests run on draws with it) and PCRE2 (QRegularExpression).
     -no-opengl -no-direct2d -no-dbus -no-icu
-    -qt-zlib -qt-libpng -no-libjpeg -no-gif -no-ico -qt-freetype -qt-pcre -qt-harfbuzz
+    -qt-zlib -qt-libpng -no-libjpeg -no-gif -no-ico -qt-freetype -qt-pcre
     -no-sql-sqlite -no-sql-odbc -no-feature-sql
-    -no-feature-tabletevent -no-feature-network -no-feature-printer -no-feature-xml
+    -no-feature-network -no-feature-printer -no-feature-xml -no-feature-concurrent
+    # Debian's source package leaves out the tablet header that the windows
+    # platform plugin would otherwise need.
+    -no-feature-tabletevent
+    # Complex-script shaping: the card shows Western text only, which Qt's
+    # own basic shaper handles; HarfBuzz-NG is a large part of the Gui build.
+    -no-harfbuzz
+    # Core and Gui features no program of ours uses.
+    -no-feature-statemachine -no-feature-pdf -no-feature-picture -no-feature-movie
+    -no-feature-textodfwriter -no-feature-textmarkdownreader -no-feature-textmarkdownwriter
+    -no-feature-systemtrayicon
+    # Widgets the card never shows: it uses labels, buttons, line edits, a
+    # combo box, a list, a plain text box, a check box, message boxes and a
+    # progress dialog, with the platform's own style (no style sheets).
+    -no-feature-graphicsview -no-feature-graphicseffect -no-feature-mdiarea -no-feature-dockwidget
+    -no-feature-calendarwidget -no-feature-datetimeedit -no-feature-lcdnumber -no-feature-dial
+    -no-feature-wizard -no-feature-colordialog -no-feature-fontdialog -no-feature-filedialog
+    -no-feature-fscompleter -no-feature-dirmodel -no-feature-filesystemmodel -no-feature-columnview
+    -no-feature-tablewidget -no-feature-treewidget -no-feature-tableview
+    -no-feature-undocommand -no-feature-undostack -no-feature-undogroup -no-feature-undoview
+    -no-feature-keysequenceedit -no-feature-datawidgetmapper -no-feature-splashscreen
+    -no-feature-commandlinkbutton -no-feature-fontcombobox -no-feature-toolbox
+    -no-feature-inputdialog -no-feature-errormessage -no-feature-syntaxhighlighter
+    -no-feature-style-stylesheet
 )
+# The 32-bit build only packs the card for players; no test runs on it.
+[ "$arch" = i686 ] && config+=(-no-feature-testlib)
 
-cache=${RACECARD_QT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/racecard-qt}
-key=$(printf '%s\n' "$arch" "${config[@]}" | sha256sum | cut -c1-12)
-prefix=$cache/qt5-$arch-$key
-
-if [ -f "$prefix/.complete" ]; then
-    echo "$prefix"
-    exit 0
-fi
-
-ensure_packages dpkg-dev make perl python3 g++ "g++-mingw-w64-${arch//_/-}-posix" "binutils-mingw-w64-${arch//_/-}" >&2
-
-mkdir -p "$cache"
-# One build at a time per cache: a second caller waits, then finds it done.
-exec 9>"$cache/.lock"
-flock 9
-if [ -f "$prefix/.complete" ]; then
-    echo "$prefix"
-    exit 0
-fi
+ensure_packages dpkg-dev make perl python3 g++ "g++-mingw-w64-${arch//_/-}-posix" \
+    "binutils-mingw-w64-${arch//_/-}" mingw-w64-common >&2
 
 # apt-get source needs the source lists: add them beside the binary ones.
 have_deb_src() {
@@ -77,15 +89,45 @@ if ! have_deb_src; then
     else
         sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >/etc/apt/sources.list.d/racecard-deb-src.list
     fi
-    apt-get update -qq >&2
+    apt-get -o DPkg::Lock::Timeout=600 update -qq >&2
 fi
 
+# What the build depends on besides the options: the exact Qt source and the
+# exact cross-compiler. A newer Debian Qt or MinGW makes a new build rather
+# than silently keeping the old one.
+qt_version=$(apt-cache showsrc --only-source qtbase-opensource-src | sed -n 's/^Version: //p' | sort -V | tail -1)
+[ -n "$qt_version" ] || {
+    echo "apt knows no source package qtbase-opensource-src" >&2
+    exit 1
+}
+compiler=$("$triple-g++-posix" -dumpfullversion)
+packages=$(dpkg-query -W -f='${Package} ${Version}\n' "g++-mingw-w64-${arch//_/-}-posix" \
+    "binutils-mingw-w64-${arch//_/-}" mingw-w64-common)
+cache=${RACECARD_QT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/racecard-qt}
+key=$(printf '%s\n' "$arch" "$qt_version" "$compiler" "$packages" "${config[@]}" | sha256sum | cut -c1-12)
+prefix=$cache/qt5-$arch-$key
+
+if [ -f "$prefix/.complete" ]; then
+    echo "$prefix"
+    exit 0
+fi
+
+mkdir -p "$cache"
+# One build at a time per cache: a second caller waits, then finds it done.
+exec 9>"$cache/.lock"
+flock 9
+if [ -f "$prefix/.complete" ]; then
+    echo "$prefix"
+    exit 0
+fi
+echo "Building Qt $qt_version for $triple with g++ $compiler" >&2
+
 start=$SECONDS
-src=$cache/src
+src=$cache/src-$qt_version
 if [ ! -f "$src/.complete" ]; then
     rm -rf "$src"
     mkdir -p "$src"
-    (cd "$src" && apt-get source -qq qtbase-opensource-src >&2)
+    (cd "$src" && apt-get source -qq "qtbase-opensource-src=$qt_version" >&2)
     touch "$src/.complete"
 fi
 tree=$(find "$src" -mindepth 1 -maxdepth 1 -type d -name 'qtbase-opensource-src-*' | head -1)
@@ -109,7 +151,8 @@ rm -rf "$build" "$stage"
 mkdir -p "$build"
 cd "$build"
 echo "Configuring Qt for $triple in $build" >&2
-"$tree/configure" -prefix "$prefix" "${config[@]}" >configure.log 2>&1 || {
+# Configure builds qmake first: let that use every core too.
+MAKEFLAGS=-j$(nproc) "$tree/configure" -prefix "$prefix" "${config[@]}" >configure.log 2>&1 || {
     tail -40 configure.log >&2
     exit 1
 }
