@@ -4,6 +4,10 @@
 #include <cstdlib>
 #include <random>
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 namespace practice {
 
 namespace {
@@ -45,6 +49,19 @@ std::optional<double> decimal(const char *text)
     return scale > 0 ? value / scale : value;
 }
 
+// A race card started by a double-click in Explorer has no standard output
+// and so no way to show the practice chat: then the chat shows by itself,
+// in a console window of its own, unless WADAPI_ECHO says otherwise.
+bool startedWithoutConsole()
+{
+#ifdef _WIN32
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    return out == nullptr || out == INVALID_HANDLE_VALUE;
+#else
+    return false;
+#endif
+}
+
 } // namespace
 
 Knobs Knobs::read(const std::function<const char *(const char *)> &lookup)
@@ -79,7 +96,10 @@ Knobs Knobs::read(const std::function<const char *(const char *)> &lookup)
 
 Knobs Knobs::fromEnvironment()
 {
-    return read([](const char *name) -> const char * { return std::getenv(name); });
+    Knobs k = read([](const char *name) -> const char * { return std::getenv(name); });
+    if (!whole(std::getenv("WADAPI_ECHO")))
+        k.echo = startedWithoutConsole();
+    return k;
 }
 
 } // namespace practice

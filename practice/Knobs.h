@@ -20,6 +20,7 @@ struct Knobs {
     std::size_t lines = 150;             // WADAPI_LINES: lines the chat window keeps
     std::uint64_t seed = 0;              // WADAPI_SEED: the same seed, the same evening
     bool echo = false;                   // WADAPI_ECHO: print each new chat line on standard output
+                                         // (on Windows, unset: on when started without a console)
 
     // `lookup` answers a variable's value or null. Unset, empty or unreadable
     // values keep the defaults; with no seed the evening is a new one.

@@ -6,12 +6,15 @@
 #     racecard.exe, the Qt and MinGW DLLs, platforms/, styles/
 #     README.txt            how to play beside the chat client
 #     Practice/             the practice meeting, kept apart from the real
-#                           link: its own racecard.exe, the practice
-#                           wadapi.dll and a launcher that shows its chat
+#                           link: the same program and DLLs again, with the
+#                           practice wadapi.dll, so that a double-click on
+#                           its racecard.exe opens the practice meeting
 #
-# Then it checks the zip: every import of every program, DLL and plugin in
-# it is in the zip or a Windows system DLL, the programs are 32-bit, and the
-# practice DLL exports exactly the six names the race card asks for.
+# Then it checks the zip: the programs and DLLs are of the right bitness,
+# every import of each program, and of each DLL and Qt plugin it loads,
+# resolves as Windows resolves it (the program's own folder, then Windows'
+# own DLLs), and the practice DLL exports exactly the six names the race
+# card asks for.
 #
 #   scripts/windows-package.sh [OUTPUT_DIR]   # default: the work tree
 #
@@ -46,36 +49,48 @@ cmake --build $build --parallel "$(nproc)" --target racecard wadapi
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
 pkg=$stage/$name
-mkdir -p "$pkg/platforms" "$pkg/styles" "$pkg/Practice"
-
-cp $build/bin/racecard.exe "$pkg/"
-for lib in Qt5Core Qt5Gui Qt5Widgets; do
-    cp "$qt/bin/$lib.dll" "$pkg/"
-done
-cp "$qt/plugins/platforms/qwindows.dll" "$pkg/platforms/"
-cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$pkg/styles/"
-# The MinGW runtime the programs and Qt were built against.
 gcc_dir=$(dirname "$($triple-g++-posix -print-libgcc-file-name)")
-cp "$gcc_dir/$runtime" "$gcc_dir/libstdc++-6.dll" "/usr/$triple/lib/libwinpthread-1.dll" "$pkg/"
 
+# place_card DIR: the race card with everything Windows and Qt look for in
+# the program's own folder: the Qt and MinGW DLLs, the platform plugin and
+# the style.
+place_card() {
+    local dir=$1 lib
+    mkdir -p "$dir/platforms" "$dir/styles"
+    cp $build/bin/racecard.exe "$dir/"
+    for lib in Qt5Core Qt5Gui Qt5Widgets; do
+        cp "$qt/bin/$lib.dll" "$dir/"
+    done
+    cp "$qt/plugins/platforms/qwindows.dll" "$dir/platforms/"
+    cp "$qt/plugins/styles/qwindowsvistastyle.dll" "$dir/styles/"
+    # The MinGW runtime the programs and Qt were built against.
+    cp "$gcc_dir/$runtime" "$gcc_dir/libstdc++-6.dll" "/usr/$triple/lib/libwinpthread-1.dll" "$dir/"
+}
+
+place_card "$pkg"
 # The practice meeting: a second copy of the program beside the practice
 # library, so that the race card a player starts from the main folder only
-# ever talks to the chat client's own wadapi.dll.
-cp $build/bin/racecard.exe $build/bin/wadapi.dll "$pkg/Practice/"
-cp packaging/windows/Practice.bat "$pkg/Practice/Play practice meeting.bat"
+# ever talks to the chat client's own wadapi.dll. It has its own copy of
+# the DLLs, since Windows looks for a program's DLLs in its own folder: a
+# player double-clicks it like any program.
+place_card "$pkg/Practice"
+cp $build/bin/wadapi.dll "$pkg/Practice/"
 cp packaging/windows/README.txt "$pkg/README.txt"
 cp packaging/windows/Practice.txt "$pkg/Practice/README.txt"
 # Players open these in Notepad.
-for f in "$pkg/README.txt" "$pkg/Practice/README.txt" "$pkg/Practice/Play practice meeting.bat"; do
+for f in "$pkg/README.txt" "$pkg/Practice/README.txt"; do
     sed -i 's/\r*$/\r/' "$f"
 done
 
 # Debug symbols only make the download larger (libstdc++ alone is 20 MB).
-find "$pkg" -iname '*.exe' -o -iname '*.dll' | while read -r bin; do
+binaries=$(find "$pkg" -iname '*.exe' -o -iname '*.dll')
+while read -r bin; do
     $triple-strip --strip-unneeded "$bin"
-done
+done <<<"$binaries"
 
 # --- checks --------------------------------------------------------------
+# Each check reads objdump's output whole before looking at it, so that an
+# objdump that fails stops the script instead of leaving nothing to check.
 objdump=$triple-objdump
 fail() {
     echo "package check: $*" >&2
@@ -94,23 +109,82 @@ system_dll() {
     esac
     return 1
 }
-mapfile -t binaries < <(cd "$pkg" && find . -iname '*.exe' -o -iname '*.dll' | sed 's#^\./##' | sort)
-shipped=$(printf '%s\n' "${binaries[@]}" | xargs -n1 basename | tr 'A-Z' 'a-z')
-format_wanted=$format
-for bin in "${binaries[@]}"; do
-    format=$($objdump -f "$pkg/$bin" | sed -n 's/.*file format //p')
-    [ "$format" = "$format_wanted" ] || fail "$bin is $format, not a $bits-bit Windows file ($format_wanted)"
-    while read -r dll; do
-        system_dll "$dll" && continue
-        grep -qxF "${dll,,}" <<<"$shipped" || fail "$bin imports $dll, which is neither in the zip nor part of Windows"
-    done < <($objdump -p "$pkg/$bin" | sed -n 's/^[[:space:]]*DLL Name: //p')
-done
+# dll_imports FILE: the names of the DLLs FILE imports, one a line.
+dll_imports() {
+    local dump
+    dump=$($objdump -p "$1") || fail "objdump cannot read ${1#"$pkg"/}"
+    sed -n 's/^[[:space:]]*DLL Name: //p' <<<"$dump"
+}
+# check_format FILE: a Windows program or DLL of the bitness we ship.
+check_format() {
+    local header format
+    header=$($objdump -f "$1") || fail "objdump cannot read ${1#"$pkg"/}"
+    format=$(sed -n 's/.*file format //p' <<<"$header")
+    [ "$format" = "$wanted_format" ] || fail "${1#"$pkg"/} is ${format:-not a Windows file}, not a $bits-bit Windows file ($wanted_format)"
+}
+# beside DIR NAME: the file in DIR itself named NAME in any letter case.
+beside() {
+    local f base
+    for f in "$1"/*; do
+        base=${f##*/}
+        [ "${base,,}" = "${2,,}" ] && [ -f "$f" ] && {
+            echo "$f"
+            return 0
+        }
+    done
+    return 1
+}
+# check_program EXE: what a player's double-click on EXE loads, resolved as
+# Windows resolves it: the program, the DLLs it imports, and the DLLs that
+# Qt and the card load from the program's folder (the platform plugin, the
+# style, wadapi.dll); each of their imports from the program's own folder
+# or Windows itself, and no other folder of the zip.
+check_program() {
+    local exe=$1 dir bin dll lib imports queue seen
+    dir=$(dirname "$exe")
+    [ -f "$dir/platforms/qwindows.dll" ] || fail "${exe#"$pkg"/} has no platforms/qwindows.dll beside it"
+    queue=("$exe" "$dir"/platforms/*.dll "$dir"/styles/*.dll)
+    [ -f "$dir/wadapi.dll" ] && queue+=("$dir/wadapi.dll")
+    seen=" "
+    for bin in "${queue[@]}"; do seen+="${bin,,} "; done
+    while [ ${#queue[@]} -gt 0 ]; do
+        bin=${queue[0]}
+        queue=("${queue[@]:1}")
+        checked+=("$bin")
+        check_format "$bin"
+        imports=$(dll_imports "$bin")
+        while read -r dll; do
+            [ -n "$dll" ] || continue
+            system_dll "$dll" && continue
+            lib=$(beside "$dir" "$dll") ||
+                fail "${bin#"$pkg"/} imports $dll, which is neither beside ${exe#"$pkg"/} nor part of Windows"
+            case $seen in *" ${lib,,} "*) continue ;; esac
+            seen+="${lib,,} "
+            queue+=("$lib")
+        done <<<"$imports"
+    done
+}
+wanted_format=$format
+checked=()
+programs=$(find "$pkg" -iname '*.exe' | sort)
+[ -n "$programs" ] || fail "the zip holds no program"
+while read -r exe; do
+    check_program "$exe"
+done <<<"$programs"
+# Every program and DLL in the zip was reached from a program, so none went
+# unchecked.
+everything=$(find "$pkg" -iname '*.exe' -o -iname '*.dll' | sort)
+reached=$(printf '%s\n' "${checked[@]}" | sort -u)
+unreached=$(comm -23 <(echo "$everything") <(echo "$reached"))
+[ -z "$unreached" ] || fail "no program loads ${unreached//$pkg\//}"
 # The practice library must answer to exactly the names the loader asks for.
-wanted=$(grep -o 'resolve("[A-Za-z]*")' src/link/LibraryLink.cpp | sed 's/resolve("\(.*\)")/\1/' | sort)
-exports=$($objdump -p "$pkg/Practice/wadapi.dll" |
-    sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | sed -n 's/^[[:space:]]*\[ *[0-9]*\] //p' | sort)
+loader_source=$(cat src/link/LibraryLink.cpp)
+wanted=$(grep -o 'resolve("[A-Za-z]*")' <<<"$loader_source" | sed 's/resolve("\(.*\)")/\1/' | sort)
+[ -n "$wanted" ] || fail "found no entry points in src/link/LibraryLink.cpp"
+dump=$($objdump -p "$pkg/Practice/wadapi.dll") || fail "objdump cannot read Practice/wadapi.dll"
+exports=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$dump" | sed -n 's/^[[:space:]]*\[ *[0-9]*\] //p' | sort)
 [ "$exports" = "$wanted" ] || fail "the practice wadapi.dll exports $(echo $exports), not $(echo $wanted)"
-echo "Checked ${#binaries[@]} programs and DLLs: all $bits-bit, every import shipped or part of Windows."
+echo "Checked $(wc -l <<<"$programs") programs and ${#checked[@]} programs and DLLs they load: all $bits-bit, every import beside its program or part of Windows."
 echo "Practice wadapi.dll exports:" $exports
 
 rm -f "$out/$name.zip"

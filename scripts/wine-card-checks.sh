@@ -6,10 +6,11 @@
 #   - with the practice wadapi.dll it opens where DazaRovu.ini says, at
 #     250 x 441 pixels at 96 dpi and 375 x 662 at 144 dpi, and a click on
 #     Get Runners fills the runner slots;
-#   - closing it writes DazaRovu.ini in the folder it runs in;
-#   - given the 64-bit package, its practice launcher starts the card from
-#     the Practice folder, with the Qt files of the main folder, and opens
-#     the practice chat room, as a player's double-click does.
+#   - closing it writes DazaRovu.ini in the folder it runs in, and the
+#     program ends with exit status 0 after every close;
+#   - given the 64-bit package, the Practice folder's racecard.exe, started
+#     as a double-click starts it (with nothing in the environment), opens
+#     the race card and the practice chat room from the zip's own files.
 #
 #   scripts/wine-card-checks.sh BIN_DIR WINE_LOADER [PACKAGE.zip]
 #
@@ -35,9 +36,23 @@ set_dpi() {
     $loader reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
 }
 
-# windows_named NAME: how many X windows carry that caption.
-windows_named() {
-    xwininfo -root -tree | grep -cF "\"$1\": (" || true
+# count_windows NAME: sets `count` to how many X windows carry that
+# caption. A failing xwininfo fails the check rather than counting none.
+count_windows() {
+    local tree
+    tree=$(xwininfo -root -tree 2>&1) || fail "xwininfo could not read the screen: $tree"
+    count=$(grep -cF "\"$1\": (" <<<"$tree" || true)
+}
+
+# wait_for_windows NAME COUNT: waits up to a minute for COUNT windows of
+# that caption.
+wait_for_windows() {
+    for _ in $(seq 120); do
+        count_windows "$1"
+        [ "$count" -eq "$2" ] && return 0
+        sleep 0.5
+    done
+    return 1
 }
 
 # start_card DIR [VAR=VALUE...]: starts racecard.exe in DIR, its working
@@ -45,26 +60,20 @@ windows_named() {
 start_card() {
     local dir=$1
     shift
-    (cd "$dir" && env "$@" $loader ./racecard.exe >/dev/null 2>&1 &)
-    for _ in $(seq 120); do
-        [ "$(windows_named "$caption")" -ge 1 ] && {
-            sleep 2 # let it finish painting
-            return 0
-        }
-        sleep 0.5
-    done
-    fail "racecard.exe showed no window"
+    (cd "$dir" && exec env "$@" $loader ./racecard.exe >/dev/null 2>&1) &
+    card=$!
+    wait_for_windows "$caption" 1 || fail "racecard.exe showed no window"
+    sleep 2 # let it finish painting
 }
 
 # close_card: closes the window as a player does (taskkill without /f asks
-# it to close), and waits for the program to end.
+# it to close), waits for the program to end, and wants exit status 0.
 close_card() {
-    $loader taskkill /im racecard.exe >/dev/null 2>&1 || true
-    for _ in $(seq 60); do
-        [ "$(windows_named "$caption")" -eq 0 ] && return 0
-        sleep 0.5
-    done
-    fail "racecard.exe did not close"
+    local status=0
+    $loader taskkill /im racecard.exe >/dev/null 2>&1 || fail "taskkill could not ask racecard.exe to close"
+    wait_for_windows "$caption" 0 || fail "racecard.exe did not close"
+    wait "$card" || status=$?
+    [ "$status" -eq 0 ] || fail "racecard.exe ended with exit status $status after a normal close"
 }
 
 # client_area: WIDTHxHEIGHT+LEFT+TOP of the window's pale green, which is
@@ -87,8 +96,7 @@ mkdir "$work/bare"
 cp "$bin/racecard.exe" "$work/bare/"
 start_card "$work/bare"
 # The notice is a second window under the card's caption.
-sleep 2
-[ "$(windows_named "$caption")" -ge 2 ] || fail "no notice that wadapi.dll is missing"
+wait_for_windows "$caption" 2 || fail "no notice that wadapi.dll is missing"
 close_card
 echo "   the card says the link library is missing"
 
@@ -98,7 +106,8 @@ cp "$bin/racecard.exe" "$bin/wadapi.dll" "$work/card/"
 # Left 3000 and top 1500 twips: 200 and 100 pixels.
 printf '[Corvenna Race Card Program]\r\n 1500\r\n 3000\r\n\r\n' >"$work/card/DazaRovu.ini"
 start_card "$work/card" WADAPI_PACE=0 WADAPI_SEED=5 WADAPI_ECHO=0
-[ "$(windows_named "$caption")" -eq 1 ] || fail "a notice showed although wadapi.dll is there"
+count_windows "$caption"
+[ "$count" -eq 1 ] || fail "a notice showed although wadapi.dll is there"
 area=$(client_area)
 echo "   inside of the window: $area"
 [[ $area == 250x441+* ]] || fail "the window's inside is $area, not 250x441"
@@ -140,19 +149,20 @@ echo "   inside of the window: $area"
 [[ $area == 375x662+* ]] || fail "at 144 dpi the window's inside is $area, not 375x662"
 
 if [ -n "$package" ]; then
-    echo "-- the package's practice launcher"
+    echo "-- the package's practice card, double-clicked"
     unzip -q "$package" -d "$work/package"
     practice=$(find "$work/package" -maxdepth 2 -type d -name Practice)
-    # Nothing from the build tree: what the zip holds must be enough.
-    (cd "$practice" && env -u WINEPATH -u WINEQT_PLUGIN_PATH $loader cmd /c "Play practice meeting.bat" >/dev/null 2>&1)
-    for _ in $(seq 60); do
-        [ "$(windows_named "$caption")" -ge 1 ] && [ "$(windows_named "Practice chat room")" -ge 1 ] && break
-        sleep 0.5
-    done
-    [ "$(windows_named "$caption")" -eq 1 ] || fail "the launcher did not start the race card"
-    [ "$(windows_named "Practice chat room")" -eq 1 ] || fail "the launcher showed no practice chat room"
+    # As Explorer starts it: through the shell, in its own folder, with no
+    # console and nothing from the build tree or the environment, so the
+    # zip's own files must be enough. /wait hands back its exit status.
+    (cd "$practice" && exec env -u WINEPATH -u WINEQT_PLUGIN_PATH -u WINEQT_QPA_FONTDIR \
+        -u WADAPI_PACE -u WADAPI_SEED -u WADAPI_ECHO \
+        $loader start /wait racecard.exe >/dev/null 2>&1) &
+    card=$!
+    wait_for_windows "$caption" 1 || fail "the practice racecard.exe did not start"
+    wait_for_windows "Practice chat room" 1 || fail "the practice racecard.exe showed no practice chat room"
     close_card
     [ -f "$practice/DazaRovu.ini" ] || fail "the practice card did not keep its settings in the Practice folder"
-    echo "   the race card and the practice chat room open from the Practice folder"
+    echo "   the race card and the practice chat room open from the Practice folder's racecard.exe"
 fi
 echo "racecard.exe under Wine: all checks passed"
