@@ -56,16 +56,18 @@ config=(
     -no-feature-systemtrayicon
     # Widgets the card never shows: it uses labels, buttons, line edits, a
     # combo box, a list, a plain text box, a check box, message boxes and a
-    # progress dialog, with the platform's own style (no style sheets).
+    # progress dialog, with the platform's own style (no style sheets). The
+    # input dialog and the table view stay: the Windows Vista style plugin
+    # will not build without them.
     -no-feature-graphicsview -no-feature-graphicseffect -no-feature-mdiarea -no-feature-dockwidget
     -no-feature-calendarwidget -no-feature-datetimeedit -no-feature-lcdnumber -no-feature-dial
     -no-feature-wizard -no-feature-colordialog -no-feature-fontdialog -no-feature-filedialog
     -no-feature-fscompleter -no-feature-dirmodel -no-feature-filesystemmodel -no-feature-columnview
-    -no-feature-tablewidget -no-feature-treewidget -no-feature-tableview
+    -no-feature-tablewidget -no-feature-treewidget
     -no-feature-undocommand -no-feature-undostack -no-feature-undogroup -no-feature-undoview
     -no-feature-keysequenceedit -no-feature-datawidgetmapper -no-feature-splashscreen
     -no-feature-commandlinkbutton -no-feature-fontcombobox -no-feature-toolbox
-    -no-feature-inputdialog -no-feature-errormessage -no-feature-syntaxhighlighter
+    -no-feature-errormessage -no-feature-syntaxhighlighter
     -no-feature-style-stylesheet
 )
 # The 32-bit build only packs the card for players; no test runs on it.
