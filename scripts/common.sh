@@ -44,6 +44,24 @@ qt_packages() {
     fi
 }
 
+# What the Windows scripts install, by architecture (i686 or x86_64); the
+# scripts and CI take their lists from here.
+mingw_packages() {
+    echo "g++-mingw-w64-${1//_/-}-posix" "binutils-mingw-w64-${1//_/-}" mingw-w64-common
+}
+windows_qt_packages() {
+    echo dpkg-dev make perl python3 g++ $(mingw_packages "$1")
+}
+windows_package_packages() {
+    echo cmake ninja-build zip unzip $(mingw_packages "$1")
+}
+# The Wine suite and the outside checks of racecard.exe: the virtual
+# screen, xwininfo, ImageMagick and xdotool to look and click.
+wine_packages() {
+    echo cmake ninja-build $(mingw_packages x86_64) wine64 xvfb xauth x11-utils fonts-liberation \
+        imagemagick xdotool zip unzip
+}
+
 # build_tree DIR BUILD_TYPE [CMAKE_ARGS...]: configures and builds with Ninja.
 build_tree() {
     local dir=$1 type=$2

@@ -37,7 +37,7 @@ x86_64) bits=64 format=pei-x86-64 runtime=libgcc_s_seh-1.dll ;;
 esac
 triple=$arch-w64-mingw32
 name=racecard-win$bits
-ensure_packages cmake ninja-build zip unzip "g++-mingw-w64-${arch//_/-}-posix" "binutils-mingw-w64-${arch//_/-}"
+ensure_packages $(windows_package_packages "$arch")
 
 qt=$(scripts/windows-qt.sh $arch)
 build=build-win$bits

@@ -38,10 +38,9 @@ config=(
     -nomake examples -nomake tests
     # Modules and libraries: no OpenGL, D-Bus, ICU, SQL, network, XML,
     # printing or concurrency; no JPEG, GIF or ICO readers (the card draws
-    # its pictures); the bundled zlib, PNG, FreeType (the offscreen platform
-    # the tests run on draws with it) and PCRE2 (QRegularExpression).
+    # its pictures); the bundled zlib, PNG and PCRE2 (QRegularExpression).
     -no-opengl -no-direct2d -no-dbus -no-icu
-    -qt-zlib -qt-libpng -no-libjpeg -no-gif -no-ico -qt-freetype -qt-pcre
+    -qt-zlib -qt-libpng -no-libjpeg -no-gif -no-ico -qt-pcre
     -no-sql-sqlite -no-sql-odbc -no-feature-sql
     -no-feature-network -no-feature-printer -no-feature-xml -no-feature-concurrent
     # Debian's source package leaves out the tablet header that the windows
@@ -70,11 +69,24 @@ config=(
     -no-feature-errormessage -no-feature-syntaxhighlighter
     -no-feature-style-stylesheet
 )
-# The 32-bit build only packs the card for players; no test runs on it.
-[ "$arch" = i686 ] && config+=(-no-feature-testlib)
+# Flags added to every compile of Qt for the target, after Qt's own.
+extra_flags=
+case $arch in
+i686)
+    # The Qt that players get: small, since it is downloaded. No Qt Test,
+    # and no FreeType, which only the offscreen platform of the tests uses.
+    config+=(-optimize-size -no-feature-testlib -no-freetype)
+    ;;
+x86_64)
+    # Only the tests and the Wine checks run on this one: FreeType for the
+    # offscreen platform they draw on, and no optimisation, which halves
+    # the build.
+    config+=(-qt-freetype)
+    extra_flags=-O0
+    ;;
+esac
 
-ensure_packages dpkg-dev make perl python3 g++ "g++-mingw-w64-${arch//_/-}-posix" \
-    "binutils-mingw-w64-${arch//_/-}" mingw-w64-common >&2
+ensure_packages $(windows_qt_packages "$arch") >&2
 
 # apt-get source needs the source lists: add them beside the binary ones.
 have_deb_src() {
@@ -106,7 +118,8 @@ compiler=$("$triple-g++-posix" -dumpfullversion)
 packages=$(dpkg-query -W -f='${Package} ${Version}\n' "g++-mingw-w64-${arch//_/-}-posix" \
     "binutils-mingw-w64-${arch//_/-}" mingw-w64-common)
 cache=${RACECARD_QT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/racecard-qt}
-key=$(printf '%s\n' "$arch" "$qt_version" "$compiler" "$packages" "${config[@]}" | sha256sum | cut -c1-12)
+key=$(printf '%s\n' "$arch" "$qt_version" "$compiler" "$packages" "$extra_flags" "${config[@]}" |
+    sha256sum | cut -c1-12)
 prefix=$cache/qt5-$arch-$key
 
 if [ -f "$prefix/.complete" ]; then
@@ -139,11 +152,13 @@ tree=$(find "$src" -mindepth 1 -maxdepth 1 -type d -name 'qtbase-opensource-src-
 }
 
 # Cross-compile the MinGW way on the posix thread model: the plain triple's
-# compilers are alternatives that may point at the win32 variant.
+# compilers are alternatives that may point at the win32 variant. The
+# extra flags come last, so that they win over Qt's own.
 tools=$(mktemp -d)
 trap 'rm -rf "$tools"' EXIT
 for t in gcc g++; do
-    ln -s "/usr/bin/$triple-$t-posix" "$tools/$triple-$t"
+    printf '#!/bin/sh\nexec /usr/bin/%s-%s-posix "$@" %s\n' "$triple" "$t" "$extra_flags" >"$tools/$triple-$t"
+    chmod +x "$tools/$triple-$t"
 done
 export PATH=$tools:$PATH
 

@@ -19,8 +19,7 @@ cd "$(dirname "$0")/.."
 
 arch=x86_64
 triple=$arch-w64-mingw32
-ensure_packages cmake ninja-build "g++-mingw-w64-x86-64-posix" "binutils-mingw-w64-x86-64" \
-    wine64 xvfb xauth x11-utils fonts-liberation imagemagick xdotool unzip
+ensure_packages $(wine_packages)
 
 qt=$(scripts/windows-qt.sh $arch)
 loader=/usr/lib/wine/wine64
