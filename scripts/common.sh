@@ -10,7 +10,8 @@ RACECARD_QT_MAJOR=${RACECARD_QT_MAJOR:-6}
 
 missing_packages() {
     local pkg
-    for pkg in "$@"; do
+    # shellcheck disable=SC2046
+    for pkg in $(printf '%s\n' "$@" | sort -u); do
         dpkg-query -W -f='${Status}\n' "$pkg" 2>/dev/null | grep -q '^install ok installed$' || printf '%s ' "$pkg"
     done
 }
