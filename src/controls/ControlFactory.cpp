@@ -43,7 +43,11 @@ QString familyFor(const char *family)
         if (std::strcmp(kFaces[i].family, family) != 0)
             continue;
         if (chosen[i].isNull()) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
             const QStringList installed = QFontDatabase::families();
+#else
+            const QStringList installed = QFontDatabase().families();
+#endif
             const auto has = [&](const char *name) {
                 return installed.contains(QLatin1String(name), Qt::CaseInsensitive);
             };
