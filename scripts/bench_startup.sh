@@ -16,6 +16,10 @@
 # All run on the platform plugin in QT_QPA_PLATFORM, offscreen by default;
 # QT_QPA_PLATFORM=xcb runs them on a real X server (under xvfb-run when there
 # is no display). Each runs in an empty folder, as on a first start.
+#
+# BENCH_INSTRUCTIONS=1 also counts, under valgrind's callgrind, the
+# instructions each program runs up to its first paint: a figure that stays
+# the same however loaded the machine is, for comparing two versions.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/common.sh
@@ -24,6 +28,8 @@ runs=${1:-21}
 platform=${QT_QPA_PLATFORM:-offscreen}
 extra=()
 [ "$platform" = xcb ] && extra=(xvfb xauth)
+instructions=${BENCH_INSTRUCTIONS:-0}
+[ "$instructions" = 1 ] && extra+=(valgrind)
 ensure_packages cmake ninja-build g++ $(qt_packages) fonts-liberation "${extra[@]}"
 
 if [ "$platform" = xcb ] && [ -z "${DISPLAY:-}" ] && [ -z "${BENCH_UNDER_XVFB:-}" ]; then
@@ -52,6 +58,15 @@ measure() {
     fi
     rm -f DazaRovu.ini temp.tmp
     echo "$((painted - start)) $rss" >>"$1.txt"
+}
+
+# instructions NAME: the instructions NAME runs up to its first paint; the
+# profile is cut where the first paint is reported.
+instructions() {
+    QT_QPA_PLATFORM=$platform valgrind --tool=callgrind --callgrind-out-file="$1.cg" \
+        --dump-before='FirstPaint::report*' "$bin/bench_startup_$1" >/dev/null 2>&1
+    rm -f DazaRovu.ini temp.tmp
+    sed -n 's/^summary: *\([0-9]*\).*/\1/p' "$1.cg.1"
 }
 
 # median COLUMN NAME
@@ -87,3 +102,9 @@ for base in label minimal; do
         'BEGIN { printf "card / %-8s time %.2f, memory %.2f\n", base ":", a / b, c / d }'
 done
 echo "goal: card / label at most 1.10 on both"
+if [ "$instructions" = 1 ]; then
+    card=$(instructions card)
+    label=$(instructions label)
+    awk -v a="$card" -v b="$label" 'BEGIN {
+        printf "\ninstructions to first paint: card %.1f M, label %.1f M, card / label %.2f\n", a / 1e6, b / 1e6, a / b }'
+fi
