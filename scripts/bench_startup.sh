@@ -1,27 +1,35 @@
 #!/usr/bin/env bash
-# Start-up of the race card against the least a Qt Widgets program does to
-# show a window: for each, the time from starting the process to the first
-# paint of its window, and the peak memory by then; then the two ratios.
-# The goal is 1.2 at most on both. It prints figures and never fails on them.
+# Start-up of the race card against the least a Qt window with text costs:
+# for each, the time from starting the process to the first paint of its
+# window, and the peak memory by then; then the ratios. The goal is the card
+# at most 1.10 times a plain window with one label (bench_startup_label) on
+# both. It prints figures and never fails on them.
 #
-#   scripts/bench_startup.sh [RUNS]      # RUNS of each, in turn (default 15)
+#   scripts/bench_startup.sh [RUNS]      # RUNS of each, in turn (default 21)
 #
-# The yardstick is a plain window (bench_startup_minimal). A plain window
-# with one label (bench_startup_label) is measured too: it loads the font
-# system, as any window with text does, so the card's figures against it
-# show what the card's own controls cost.
+# The label window loads the font system, as any window with text does, so
+# the card's figures against it show what the card's own controls cost. A
+# plain window without text (bench_startup_minimal) is measured as well, for
+# what the font system itself costs. Time is wall clock and so follows the
+# machine's load; peak memory does not.
 #
 # All run on the platform plugin in QT_QPA_PLATFORM, offscreen by default;
 # QT_QPA_PLATFORM=xcb runs them on a real X server (under xvfb-run when there
 # is no display). Each runs in an empty folder, as on a first start.
+#
+# BENCH_INSTRUCTIONS=1 also counts, under valgrind's callgrind, the
+# instructions each program runs up to its first paint: a figure that stays
+# the same however loaded the machine is, for comparing two versions.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/common.sh
 
-runs=${1:-15}
+runs=${1:-21}
 platform=${QT_QPA_PLATFORM:-offscreen}
 extra=()
 [ "$platform" = xcb ] && extra=(xvfb xauth)
+instructions=${BENCH_INSTRUCTIONS:-0}
+[ "$instructions" = 1 ] && extra+=(valgrind)
 ensure_packages cmake ninja-build g++ $(qt_packages) fonts-liberation "${extra[@]}"
 
 if [ "$platform" = xcb ] && [ -z "${DISPLAY:-}" ] && [ -z "${BENCH_UNDER_XVFB:-}" ]; then
@@ -52,6 +60,15 @@ measure() {
     echo "$((painted - start)) $rss" >>"$1.txt"
 }
 
+# instructions NAME: the instructions NAME runs up to its first paint; the
+# profile is cut where the first paint is reported.
+instructions() {
+    QT_QPA_PLATFORM=$platform valgrind --tool=callgrind --callgrind-out-file="$1.cg" \
+        --dump-before='FirstPaint::report*' "$bin/bench_startup_$1" >/dev/null 2>&1
+    rm -f DazaRovu.ini temp.tmp
+    sed -n 's/^summary: *\([0-9]*\).*/\1/p' "$1.cg.1"
+}
+
 # median COLUMN NAME
 median() {
     cut -d' ' -f"$1" "$2.txt" | sort -n |
@@ -79,9 +96,15 @@ for p in "${programs[@]}"; do
         'BEGIN { printf "%-9s %11.1f ms %11d kB\n", p, us / 1000, kb }'
 done
 echo
-for base in minimal label; do
+for base in label minimal; do
     awk -v base="$base" -v a="$(median 1 card)" -v b="$(median 1 "$base")" \
         -v c="$(median 2 card)" -v d="$(median 2 "$base")" \
         'BEGIN { printf "card / %-8s time %.2f, memory %.2f\n", base ":", a / b, c / d }'
 done
-echo "goal: card / minimal at most 1.20 on both"
+echo "goal: card / label at most 1.10 on both"
+if [ "$instructions" = 1 ]; then
+    card=$(instructions card)
+    label=$(instructions label)
+    awk -v a="$card" -v b="$label" 'BEGIN {
+        printf "\ninstructions to first paint: card %.1f M, label %.1f M, card / label %.2f\n", a / 1e6, b / 1e6, a / b }'
+fi

@@ -11,7 +11,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 
+#include <QFontDatabase>
+
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 namespace card {
 
@@ -19,18 +23,47 @@ namespace {
 
 // The classic faces are missing on most systems; these free faces keep the
 // captions' widths close enough that none is clipped.
-void registerSubstitutes()
+struct FaceChoice {
+    const char *family;
+    const char *substitutes[3];
+};
+constexpr FaceChoice kFaces[] = {
+    {"MS Sans Serif", {"Liberation Sans", "Arial", "DejaVu Sans"}},
+    {"MS Serif", {"Liberation Serif", "Times New Roman", "DejaVu Serif"}},
+};
+
+// The family to ask for: the face itself where the system has it, else its
+// first substitute that it has, found once a face. A missing family would
+// cost a search of every font on the system each time a size or weight of
+// it is first drawn; the face drawn is the one that search picks.
+QString familyFor(const char *family)
 {
-    static const bool done = [] {
-        QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"),
-                                   {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"),
-                                    QStringLiteral("DejaVu Sans")});
-        QFont::insertSubstitutions(QStringLiteral("MS Serif"),
-                                   {QStringLiteral("Liberation Serif"), QStringLiteral("Times New Roman"),
-                                    QStringLiteral("DejaVu Serif")});
-        return true;
-    }();
-    Q_UNUSED(done);
+    static QString chosen[std::size(kFaces)];
+    for (std::size_t i = 0; i < std::size(kFaces); ++i) {
+        if (std::strcmp(kFaces[i].family, family) != 0)
+            continue;
+        if (chosen[i].isNull()) {
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+            const QStringList installed = QFontDatabase::families();
+#else
+            const QStringList installed = QFontDatabase().families();
+#endif
+            const auto has = [&](const char *name) {
+                return installed.contains(QLatin1String(name), Qt::CaseInsensitive);
+            };
+            chosen[i] = QString::fromLatin1(family);
+            if (!has(family)) {
+                for (const char *substitute : kFaces[i].substitutes) {
+                    if (has(substitute)) {
+                        chosen[i] = QString::fromLatin1(substitute);
+                        break;
+                    }
+                }
+            }
+        }
+        return chosen[i];
+    }
+    return QString::fromLatin1(family);
 }
 
 QColor colour(std::uint32_t rgb) { return QColor::fromRgb(QRgb(rgb)); }
@@ -157,8 +190,7 @@ QWidget *makeControl(QWidget *parent, const ControlSpec &spec)
 
 QFont cardFont(const FontSpec &spec)
 {
-    registerSubstitutes();
-    QFont font(QString::fromLatin1(spec.family));
+    QFont font(familyFor(spec.family));
     // Pixel sizes: the layout assumes 96 dpi, like its twips.
     font.setPixelSize(int(std::lround(spec.points * 96.0 / 72.0)));
     font.setBold(spec.bold);

@@ -1,10 +1,17 @@
 #include "CardPicture.h"
 
+#include <QApplication>
+#include <QIconEngine>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
+#include <QStyleOption>
 
+#include <array>
 #include <cmath>
+#include <iterator>
+#include <memory>
 
 namespace card {
 
@@ -95,12 +102,118 @@ QImage cardIconImage(int size)
     return image;
 }
 
+namespace {
+
+// The drawn sizes, in the order of kCardIconSizes; null until asked for.
+using IconDrawings = std::array<QPixmap, std::size(kCardIconSizes)>;
+
+// One set of drawings for every icon alive, so that the help and about
+// windows, built afresh on each opening, reuse the main window's.
+std::shared_ptr<IconDrawings> sharedDrawings()
+{
+    static std::weak_ptr<IconDrawings> shared;
+    std::shared_ptr<IconDrawings> drawings = shared.lock();
+    if (!drawings) {
+        drawings = std::make_shared<IconDrawings>();
+        shared = drawings;
+    }
+    return drawings;
+}
+
+// Picks and scales as Qt's icon of added pixmaps does, so that a window
+// manager gets the very pixels it got when every size was drawn up front:
+// the smallest size that covers the request, else the largest, shrunk to
+// fit; modes other than Normal made from it by the style.
+class CardIconEngine : public QIconEngine {
+public:
+    explicit CardIconEngine(std::shared_ptr<IconDrawings> drawings) : drawings_(std::move(drawings)) {}
+
+    QIconEngine *clone() const override { return new CardIconEngine(drawings_); }
+
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+#else
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) const override
+#endif
+    {
+        // Like added pixmaps: listed under the mode and state they were added with.
+        QList<QSize> sizes;
+        if (mode == QIcon::Normal && state == QIcon::Off) {
+            for (int size : kCardIconSizes)
+                sizes << QSize(size, size);
+        }
+        return sizes;
+    }
+
+    QSize actualSize(const QSize &size, QIcon::Mode, QIcon::State) override
+    {
+        return fitted(kCardIconSizes[bestIndex(size)], size);
+    }
+
+    QPixmap pixmap(const QSize &size, QIcon::Mode mode, QIcon::State) override
+    {
+        const std::size_t index = bestIndex(size);
+        QPixmap &drawn = (*drawings_)[index];
+        if (drawn.isNull())
+            drawn = QPixmap::fromImage(cardIconImage(kCardIconSizes[index]));
+        const QSize actual = fitted(kCardIconSizes[index], size);
+        QPixmap pm = drawn.size() == actual
+            ? drawn
+            : drawn.scaled(actual, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (mode != QIcon::Normal && qobject_cast<QApplication *>(QCoreApplication::instance())) {
+            QStyleOption option;
+            option.palette = QGuiApplication::palette();
+            const QPixmap generated = QApplication::style()->generatedIconPixmap(mode, pm, &option);
+            if (!generated.isNull())
+                pm = generated;
+        }
+        return pm;
+    }
+
+    void paint(QPainter *painter, const QRect &rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        qreal ratio = 1.0;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
+        ratio = painter->device() ? painter->device()->devicePixelRatioF() : qApp->devicePixelRatio();
+#else
+        if (QCoreApplication::testAttribute(Qt::AA_UseHighDpiPixmaps))
+            ratio = painter->device()->devicePixelRatioF();
+#endif
+        painter->drawPixmap(rect, pixmap(rect.size() * ratio, mode, state));
+    }
+
+private:
+    // The size an icon of all of kCardIconSizes would use for a request.
+    static std::size_t bestIndex(const QSize &request)
+    {
+        const qint64 wanted = qint64(request.width()) * request.height();
+        std::size_t best = 0;
+        for (std::size_t i = 1; i < std::size(kCardIconSizes); ++i) {
+            const qint64 a = qint64(kCardIconSizes[i]) * kCardIconSizes[i];
+            const qint64 b = qint64(kCardIconSizes[best]) * kCardIconSizes[best];
+            // Both cover the request: the smaller; otherwise the larger.
+            if (std::min(a, b) >= wanted ? a < b : a > b)
+                best = i;
+        }
+        return best;
+    }
+
+    static QSize fitted(int drawnSize, const QSize &request)
+    {
+        QSize actual(drawnSize, drawnSize);
+        if (actual.width() > request.width() || actual.height() > request.height())
+            actual.scale(request, Qt::KeepAspectRatio);
+        return actual;
+    }
+
+    std::shared_ptr<IconDrawings> drawings_;
+};
+
+} // namespace
+
 QIcon cardIcon()
 {
-    QIcon icon;
-    for (int size : kCardIconSizes)
-        icon.addPixmap(QPixmap::fromImage(cardIconImage(size)));
-    return icon;
+    return QIcon(new CardIconEngine(sharedDrawings()));
 }
 
 } // namespace card

@@ -20,7 +20,11 @@ QImage cardIconImage(int size);
 // The sizes cardIcon() holds.
 inline constexpr int kCardIconSizes[] = {16, 32, 48, 256};
 
-// The icon of the main, help and about windows.
+// The icon of the main, help and about windows. It answers as an icon made
+// of cardIconImage() at each of kCardIconSizes would, but draws a size only
+// when something first asks for its pixels: a window manager asks for one
+// or two sizes when the window is created, and the first paint needs none.
+// Each size is drawn once for all the icons alive at the time.
 QIcon cardIcon();
 
 } // namespace card

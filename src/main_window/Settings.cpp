@@ -4,7 +4,6 @@
 #include "text/TextHelpers.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringList>
 
@@ -12,28 +11,88 @@ namespace card {
 
 namespace {
 
-// A record ends at a line end or a comma; a final line end closes the last
-// record rather than opening an empty one.
+// A record ends at a line end (CR LF, CR or LF) or a comma; a final line
+// end closes the last record rather than opening an empty one.
 QStringList records(const QString &text)
 {
-    static const QRegularExpression separators(QStringLiteral("\r\n|\r|\n|,"));
-    QStringList out = text.split(separators);
+    QStringList out;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c != u'\r' && c != u'\n' && c != u',')
+            continue;
+        out << text.mid(start, i - start);
+        if (c == u'\r' && i + 1 < text.size() && text.at(i + 1) == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    out << text.mid(start);
     if (text.endsWith(u'\n') || text.endsWith(u'\r'))
         out.removeLast();
     return out;
+}
+
+bool isDecimalDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+bool isOctalDigit(QChar c) { return c >= u'0' && c <= u'7'; }
+bool isHexDigit(QChar c) { return isDecimalDigit(c) || (c.toUpper() >= u'A' && c.toUpper() <= u'F'); }
+
+// Where the run of digits from i ends.
+template <typename IsDigit>
+qsizetype digitsEnd(const QString &t, qsizetype i, IsDigit isDigit)
+{
+    while (i < t.size() && isDigit(t.at(i)))
+        ++i;
+    return i;
+}
+
+// The whole of t is a number in a form the settings file may hold, in any
+// letter case: a decimal with an optional sign, point and exponent ("12",
+// "-3.5", "12.", ".5", "1E3", "2D-1"), "&H" and hex digits or "&O" and octal
+// digits. Scanned by hand, since a pattern engine would cost start-up more
+// than the rest of reading the file.
+bool isNumberText(const QString &t)
+{
+    if (t.startsWith(u'&')) {
+        const QChar kind = t.size() > 2 ? t.at(1).toUpper() : QChar();
+        if (kind == u'H')
+            return digitsEnd(t, 2, isHexDigit) == t.size();
+        if (kind == u'O')
+            return digitsEnd(t, 2, isOctalDigit) == t.size();
+        return false;
+    }
+    qsizetype i = 0;
+    if (i < t.size() && (t.at(i) == u'+' || t.at(i) == u'-'))
+        ++i;
+    const qsizetype whole = digitsEnd(t, i, isDecimalDigit);
+    bool digits = whole > i;
+    i = whole;
+    if (i < t.size() && t.at(i) == u'.') {
+        const qsizetype fraction = digitsEnd(t, i + 1, isDecimalDigit);
+        digits = digits || fraction > i + 1;
+        i = fraction;
+    }
+    if (!digits)
+        return false;
+    if (i < t.size() && (t.at(i).toUpper() == u'E' || t.at(i).toUpper() == u'D')) {
+        ++i;
+        if (i < t.size() && (t.at(i) == u'+' || t.at(i) == u'-'))
+            ++i;
+        const qsizetype exponent = digitsEnd(t, i, isDecimalDigit);
+        if (exponent == i)
+            return false;
+        i = exponent;
+    }
+    return i == t.size();
 }
 
 // Empty counts as 0; otherwise the whole record, spaces aside, must be a
 // readable number.
 std::optional<double> numberRecord(const QString &record)
 {
-    static const QRegularExpression number(
-        QStringLiteral("^[+-]?(\\d+\\.?\\d*|\\.\\d+)([ED][+-]?\\d+)?$|^&H[0-9A-F]+$|^&O[0-7]+$"),
-        QRegularExpression::CaseInsensitiveOption);
     const QString t = record.trimmed();
     if (t.isEmpty())
         return 0.0;
-    if (!number.match(t).hasMatch())
+    if (!isNumberText(t))
         return std::nullopt;
     return value(t);
 }

@@ -46,6 +46,18 @@ void TestSettings::read_data()
     QTest::newRow("number too large to read") << h + "1E400\r\n0\r\n\r\n" << kNone;
     QTest::newRow("huge but readable") << h + "1E300\r\n0\r\n\r\n" << WindowPosition{0, 0};
     QTest::newRow("empty file") << QByteArray() << kNone;
+    // The number forms a record may hold, and near misses of them.
+    QTest::newRow("hex and octal") << h + "&H64\r\n&o310\r\n\r\n" << WindowPosition{200, 100};
+    QTest::newRow("points and exponents") << h + "1E2\r\n2d+2\r\n.5e1\r\n" << WindowPosition{200, 100};
+    QTest::newRow("signed, point last") << h + "+100.\r\n200\r\n-.5\r\n" << WindowPosition{200, 100};
+    QTest::newRow("commas part records") << h + "100,200,\r\n" << WindowPosition{200, 100};
+    QTest::newRow("tabs around a number") << h + "\t100 \r\n200\r\n\r\n" << WindowPosition{200, 100};
+    QTest::newRow("exponent without digits") << h + "1E\r\n200\r\n\r\n" << kNone;
+    QTest::newRow("second point") << h + "1.2.3\r\n200\r\n\r\n" << kNone;
+    QTest::newRow("point alone") << h + ".\r\n200\r\n\r\n" << kNone;
+    QTest::newRow("hex without digits") << h + "&H\r\n200\r\n\r\n" << kNone;
+    QTest::newRow("octal digit 8") << h + "&O18\r\n200\r\n\r\n" << kNone;
+    QTest::newRow("space inside") << h + "1 00\r\n200\r\n\r\n" << kNone;
 }
 
 void TestSettings::read()
