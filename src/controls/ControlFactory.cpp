@@ -1,5 +1,6 @@
 #include "ControlFactory.h"
 
+#include "ButtonLabel.h"
 #include "ClickLabel.h"
 #include "EntryField.h"
 
@@ -93,9 +94,10 @@ Qt::Alignment alignment(unsigned flags)
 
 QWidget *makeLabel(QWidget *parent, const ControlSpec &spec)
 {
-    auto *label = new ClickLabel(QString::fromLatin1(spec.text), parent);
+    ClickLabel *label = (spec.flags & Pressable) ? new ButtonLabel(parent) : new ClickLabel(parent);
     // Captions come from the chat: never let them be read as markup.
     label->setTextFormat(Qt::PlainText);
+    label->setText(QString::fromLatin1(spec.text));
     Qt::Alignment a = alignment(spec.flags);
     if (spec.flags & Wraps) {
         label->setWordWrap(true);

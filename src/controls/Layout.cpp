@@ -29,7 +29,7 @@ constexpr ControlSpec runnerSlot(int r)
     const std::uint32_t colour = leftColumn == odd ? kPink : kCyan;
     return {kRunnerNames[r], ControlKind::Label, "",
             leftColumn ? 0 : 1900, 180 * (leftColumn ? r : r - 10) + 60,
-            leftColumn ? 1900 : 1905, 200, colour, kSystemColour, &kSerif, Transparent};
+            leftColumn ? 1900 : 1905, 200, colour, kSystemColour, &kSerif, Transparent | Pressable};
 }
 
 template <std::size_t... R>
@@ -47,7 +47,7 @@ constexpr ControlSpec kOthers[] = {
     {"ThisHorse", ControlKind::Label, "", 30, 2100, 3735, 255, kCream, kSystemColour, nullptr, Border | Centred},
     {"FormDisp", ControlKind::Label, "", 30, 2340, 3735, 1545, kCream, kSystemColour, &kSans, Border | Wraps},
     {"Label1(2)", ControlKind::Label, "Bet Type", 1575, 3930, 1020, 300, 0x00FFFF, 0x000000, nullptr, Border | Centred},
-    {"AmountLabel(0)", ControlKind::Label, " Amount", 30, 3930, 835, 300, kPeach, kDarkRed, nullptr, Border},
+    {"AmountLabel(0)", ControlKind::Label, " Amount", 30, 3930, 835, 300, kPeach, kDarkRed, nullptr, Border | Pressable},
     {"Label1(1)", ControlKind::Label, "Runner", 855, 3930, 759, 300, kPeach, kDarkRed, nullptr, Border | Centred},
     {"BetAmount", ControlKind::TextField, "", 30, 4155, 835, 300, kWhite, kDarkRed, nullptr, RightAligned},
     {"HorseToBack", ControlKind::TextField, "", 855, 4155, 759, 300, kPeach, kDarkRed},

@@ -26,6 +26,7 @@ enum ControlFlag : unsigned {
     Hidden = 1u << 4,
     VerticalScroll = 1u << 5,
     Transparent = 1u << 6, // a label whose colour shows only once made opaque
+    Pressable = 1u << 7,   // a label pressed like a button (ButtonLabel)
 };
 
 struct FontSpec {

@@ -1,11 +1,16 @@
 #include "RacePanel.h"
 
+#include "SlotNavigation.h"
 #include "link/CardGlob.h"
 #include "controls/ClickLabel.h"
 #include "controls/ControlFactory.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+
+#include <algorithm>
+#include <optional>
 
 namespace card {
 
@@ -20,8 +25,12 @@ RacePanel::RacePanel(QWidget *window, Link &link)
         auto *slot = control<ClickLabel>(window, runnerSlotName(i));
         slots_[i] = slot;
         connect(slot, &ClickLabel::clicked, this, [this, i] { runnerClicked(i); });
+        if (i > 0)
+            slot->installEventFilter(this);
     }
-    connect(control<QPushButton>(window, "GetRunners"), &QPushButton::clicked, this, &RacePanel::getRunners);
+    getRunnersButton_ = control<QPushButton>(window, "GetRunners");
+    connect(getRunnersButton_, &QPushButton::clicked, this, &RacePanel::getRunners);
+    nameDetails();
 }
 
 void RacePanel::getRunners()
@@ -44,18 +53,92 @@ void RacePanel::runnerClicked(int index)
         formDisp_->setText(details->formDisp);
         thisHorse_->setText(details->thisHorse);
         horseToBack_->setText(details->horseToBack);
+        nameDetails();
     }
     showSlots(); // the header reads "Runners" again
 }
 
 void RacePanel::showSlots()
 {
+    const bool stopHadFocus = keyboardStop_ && slots_[keyboardStop_]->hasFocus();
+    bool changed = false;
     for (int i = 0; i < RaceReader::kSlotCount; ++i) {
         const RunnerSlot &slot = reader_.slots()[i];
+        if (i > 0 && slots_[i]->text() != slot.caption)
+            changed = true;
         slots_[i]->setText(slot.caption);
         if (i > 0)
             setOpaque(slots_[i], slot.opaque);
     }
+    // A new field starts the keyboard at its first runner; the same field
+    // fetched again keeps the player's place.
+    const int stop = changed ? firstFilledSlot(reader_.slots()) : keyboardStop_;
+    if (stopHadFocus && stop == 0)
+        getRunnersButton_->setFocus(Qt::OtherFocusReason);
+    moveKeyboardStop(stop, stopHadFocus);
+}
+
+void RacePanel::moveKeyboardStop(int index, bool focus)
+{
+    // Only the stop takes Tab, and no slot takes a mouse click's focus:
+    // with the mouse the card works as it always has.
+    if (index) {
+        slots_[index]->setFocusPolicy(Qt::TabFocus);
+        if (focus)
+            slots_[index]->setFocus(Qt::OtherFocusReason);
+    }
+    if (keyboardStop_ && keyboardStop_ != index)
+        slots_[keyboardStop_]->setFocusPolicy(Qt::NoFocus);
+    keyboardStop_ = index;
+}
+
+void RacePanel::nameDetails()
+{
+    // For assistive technology: which runner the details are of, and the
+    // details themselves, since a screen reader reads a label by its name.
+    const QString caption = thisHorse_->text();
+    formDisp_->setAccessibleName(caption.isEmpty() ? tr("Runner details") : tr("Details of %1").arg(caption));
+    formDisp_->setAccessibleDescription(formDisp_->text());
+}
+
+bool RacePanel::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QObject::eventFilter(watched, event);
+    const auto *key = static_cast<QKeyEvent *>(event);
+    std::optional<SlotMove> move;
+    switch (key->key()) {
+    case Qt::Key_Up:
+        move = SlotMove::Up;
+        break;
+    case Qt::Key_Down:
+        move = SlotMove::Down;
+        break;
+    case Qt::Key_Left:
+        move = SlotMove::Left;
+        break;
+    case Qt::Key_Right:
+        move = SlotMove::Right;
+        break;
+    case Qt::Key_Home:
+        move = SlotMove::First;
+        break;
+    case Qt::Key_End:
+        move = SlotMove::Last;
+        break;
+    default:
+        break;
+    }
+    if (!move || (key->modifiers() & ~Qt::KeypadModifier))
+        return QObject::eventFilter(watched, event);
+    const auto at = std::find(slots_.begin() + 1, slots_.end(), watched);
+    if (at == slots_.end())
+        return QObject::eventFilter(watched, event);
+    const int from = int(at - slots_.begin());
+    const int to = slotAfterMove(reader_.slots(), from, *move);
+    if (to != from && to != 0)
+        moveKeyboardStop(to, true);
+    return true; // the arrows stay among the runners
 }
 
 } // namespace card

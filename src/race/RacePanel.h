@@ -1,5 +1,7 @@
 // Binds "Get Runners", the runner slots and the runner details to a
-// RaceReader fed from the link.
+// RaceReader fed from the link. The filled slots are one stop of the
+// keyboard's Tab order, the one last moved to (at first the lowest runner);
+// the arrows, Home and End move among them.
 #pragma once
 
 #include "RaceReader.h"
@@ -8,6 +10,7 @@
 
 class QLabel;
 class QLineEdit;
+class QPushButton;
 class QWidget;
 
 namespace card {
@@ -22,18 +25,25 @@ public:
 
     const RaceReader &reader() const { return reader_; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void getRunners();
     void runnerClicked(int index);
     void showSlots();
+    void moveKeyboardStop(int index, bool focus);
+    void nameDetails();
 
     Link &link_;
     RaceReader reader_;
     std::array<QLabel *, RaceReader::kSlotCount> slots_{};
+    int keyboardStop_ = 0; // the slot Tab stops on; 0 while none is filled
     QLineEdit *hostName_;
     QLabel *formDisp_;
     QLabel *thisHorse_;
     QLineEdit *horseToBack_;
+    QPushButton *getRunnersButton_ = nullptr;
 };
 
 } // namespace card

@@ -7,7 +7,10 @@
 #include "support/TestPaths.h"
 #include "support/WindowDriver.h"
 
+#include <QAccessible>
 #include <QDir>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QFile>
 #include <QLabel>
 #include <QTemporaryDir>
@@ -28,10 +31,18 @@ private Q_SLOTS:
     void missingLibraryLeavesTheCardAsItIs();
     void typedBookie_data();
     void typedBookie();
+    void keysWalkTheFilledRunners();
+    void keysShowDetailsAsAClickDoes_data();
+    void keysShowDetailsAsAClickDoes();
+    void tabLeavesAndReturnsToTheRunner();
+    void emptiedRunnerGivesUpTheFocus();
+    void mouseLeavesTheFocusAlone();
+    void readAndBetByKeyboardAlone();
 
 private:
     QLabel *slot(int i) const { return driver->slot(i); }
     QString text(const char *name) const { return driver->text(name); }
+    static QString focusedName() { return card::test::WindowDriver::focused()->objectName(); }
     void getRunners(const QByteArray &chat);
 
     QTemporaryDir dir;
@@ -50,6 +61,7 @@ void TestRacePanel::init()
     link = std::make_unique<card::test::RecordingLink>();
     window = std::make_unique<DazaRovu>(*link);
     link->text(""); // the chat buffer is process-wide: start each test empty
+    link->status("0"); // so is the status cell: not busy
     driver = std::make_unique<card::test::WindowDriver>(*window);
     QVERIFY(driver->showActive());
 }
@@ -151,6 +163,144 @@ void TestRacePanel::typedBookie()
     getRunners(chat);
     QCOMPARE(text("HostName"), bookie);
     QCOMPARE(slot(3)->text(), slot3);
+}
+
+// The host's card for runners with these numbers, each named "Runner <n>".
+static QByteArray runnersChat(std::initializer_list<int> numbers)
+{
+    QByteArray chat = "Tote: Here \xa1s what our experts have to say about the runners \xa1n th\xa1s race.\r\n";
+    for (int n : numbers) {
+        const QByteArray number = QByteArray::number(n);
+        chat += "Tote: \xa0Horse #" + number + ". Runner " + number + ": runs well\r\nTote: \xa0" "FormGuide: 1-" + number
+            + "\r\n";
+    }
+    return chat;
+}
+
+// Tab from "Get Runners" reaches the first runner; the arrows, Home and End
+// then reach every filled slot and stop on no empty one.
+void TestRacePanel::keysWalkTheFilledRunners()
+{
+    getRunners(runnersChat({1, 2, 5, 11, 14}));
+    QCOMPARE(focusedName(), QStringLiteral("GetRunners")); // the click gave it the focus
+    driver->tab();
+    QStringList visited{focusedName()};
+    const Qt::Key keys[] = {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Up,
+                            Qt::Key_Up,   Qt::Key_Left, Qt::Key_Left, Qt::Key_End,   Qt::Key_Home};
+    for (Qt::Key key : keys) {
+        driver->key(key);
+        visited << focusedName();
+    }
+    QCOMPARE(visited, (QStringList{"Runner(1)", "Runner(2)", "Runner(5)", "Runner(5)", "Runner(14)", "Runner(11)",
+                                   "Runner(11)", "Runner(1)", "Runner(1)", "Runner(14)", "Runner(1)"}));
+}
+
+void TestRacePanel::keysShowDetailsAsAClickDoes_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("Return") << Qt::Key_Return;
+    QTest::newRow("Enter") << Qt::Key_Enter;
+    QTest::newRow("Space") << Qt::Key_Space;
+}
+
+void TestRacePanel::keysShowDetailsAsAClickDoes()
+{
+    QFETCH(Qt::Key, key);
+    getRunners(fixture("horse_meeting.txt"));
+    driver->clickSlot(10);
+    const QStringList byClick{text("ThisHorse"), text("FormDisp"), text("HorseToBack")};
+    driver->clickSlot(1);
+
+    driver->tab();
+    driver->key(Qt::Key_Down);
+    driver->key(Qt::Key_Down); // over the empty slots 3 to 9
+    QCOMPARE(focusedName(), QStringLiteral("Runner(10)"));
+    driver->key(key);
+    QCOMPARE((QStringList{text("ThisHorse"), text("FormDisp"), text("HorseToBack")}), byClick);
+    QCOMPARE(text("ThisHorse"), QStringLiteral("10. Thunder Road"));
+    QCOMPARE(focusedName(), QStringLiteral("Runner(10)"));
+}
+
+// The runners are one stop: Tab goes on to "Help", and Shift+Tab comes back
+// to the runner the player left.
+void TestRacePanel::tabLeavesAndReturnsToTheRunner()
+{
+    getRunners(fixture("horse_meeting.txt"));
+    driver->tab();
+    driver->key(Qt::Key_Down);
+    QCOMPARE(focusedName(), QStringLiteral("Runner(2)"));
+    driver->tab();
+    QCOMPARE(focusedName(), QStringLiteral("Help"));
+    driver->key(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(focusedName(), QStringLiteral("Runner(2)"));
+    driver->key(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(focusedName(), QStringLiteral("GetRunners"));
+}
+
+// "Get Runners" pressed by a screen reader leaves the focus where it was; a
+// runner that goes from the card takes it to the first runner left, or to
+// "Get Runners" when none is.
+void TestRacePanel::emptiedRunnerGivesUpTheFocus()
+{
+    const auto pressGetRunners = [this](const QByteArray &chat) {
+        link->chatText = chat;
+        QAccessibleInterface *button = QAccessible::queryAccessibleInterface(driver->control("GetRunners"));
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        // A button's press is animated: the click comes a moment later.
+        QSignalSpy clicked(qobject_cast<QPushButton *>(driver->control("GetRunners")), &QPushButton::clicked);
+        QVERIFY(clicked.wait());
+    };
+    getRunners(runnersChat({1, 2, 5}));
+    driver->tab();
+    driver->key(Qt::Key_End);
+    QCOMPARE(focusedName(), QStringLiteral("Runner(5)"));
+    pressGetRunners(runnersChat({3, 4}));
+    QCOMPARE(focusedName(), QStringLiteral("Runner(3)"));
+    pressGetRunners(runnersChat({}));
+    QCOMPARE(focusedName(), QStringLiteral("GetRunners"));
+    driver->tab();
+    QCOMPARE(focusedName(), QStringLiteral("Help")); // no runner left to stop on
+}
+
+void TestRacePanel::mouseLeavesTheFocusAlone()
+{
+    getRunners(fixture("horse_meeting.txt"));
+    driver->typeInto("BetAmount", QStringLiteral("5"));
+    driver->clickSlot(2);
+    QCOMPARE(focusedName(), QStringLiteral("BetAmount"));
+    QCOMPARE(text("HorseToBack"), QStringLiteral(" 2"));
+}
+
+// A whole bet without the mouse: fetch the runners, read one, bet on it and
+// send the bet.
+void TestRacePanel::readAndBetByKeyboardAlone()
+{
+    link->chatText = fixture("horse_meeting.txt");
+    QCOMPARE(focusedName(), QStringLiteral("BetAmount"));
+    for (int i = 0; i < 9; ++i)
+        driver->tab();
+    QCOMPARE(focusedName(), QStringLiteral("GetRunners"));
+    driver->key(Qt::Key_Space);
+    driver->tab();
+    driver->key(Qt::Key_Down);
+    driver->key(Qt::Key_Return);
+    QCOMPARE(text("ThisHorse"), QStringLiteral("2. Bluebell"));
+    QVERIFY(text("FormDisp").endsWith(QStringLiteral("FormGuide: 3-3-2")));
+    for (int i = 0; i < 4; ++i)
+        driver->tab(); // Help, Rules, On Top, round to the amount
+    driver->keys(QStringLiteral("25"));
+    for (int i = 0; i < 3; ++i)
+        driver->tab(); // the runner is filled in already; the bet type stays Win
+    QCOMPARE(focusedName(), QStringLiteral("AddBets"));
+    driver->key(Qt::Key_Space);
+    QCOMPARE(driver->betLines(), QStringList{QStringLiteral("Bet 25 on 2 Win")});
+    for (int i = 0; i < 4; ++i)
+        driver->tab();
+    QCOMPARE(focusedName(), QStringLiteral("SendBet"));
+    driver->key(Qt::Key_Space);
+    QTRY_COMPARE(link->sent.size(), 1);
+    QCOMPARE(link->sent.at(0).name, QByteArray("Tote"));
+    QCOMPARE(link->sent.at(0).text, QByteArray("Bet 25 on 2 Win"));
 }
 
 QTEST_MAIN(TestRacePanel)

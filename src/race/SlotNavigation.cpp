@@ -1,0 +1,84 @@
+#include "SlotNavigation.h"
+
+#include <cstdlib>
+
+namespace card {
+
+namespace {
+
+constexpr int kRows = 10;
+
+bool filled(const std::array<RunnerSlot, RaceReader::kSlotCount> &slots, int index)
+{
+    return index >= 1 && index < RaceReader::kSlotCount && !slots[index].caption.isEmpty();
+}
+
+// The next filled slot from `from` in steps of `step`, staying in from's column.
+int alongColumn(const std::array<RunnerSlot, RaceReader::kSlotCount> &slots, int from, int step)
+{
+    const int column = (from - 1) / kRows;
+    for (int i = from + step; i >= 1 && i < RaceReader::kSlotCount && (i - 1) / kRows == column; i += step) {
+        if (filled(slots, i))
+            return i;
+    }
+    return from;
+}
+
+// The filled slot of the other column nearest from's row, the upper one of
+// two as near.
+int acrossColumns(const std::array<RunnerSlot, RaceReader::kSlotCount> &slots, int from, int toColumn)
+{
+    const int row = (from - 1) % kRows;
+    int best = from;
+    int bestDistance = kRows;
+    for (int r = 0; r < kRows; ++r) {
+        const int candidate = toColumn * kRows + r + 1;
+        const int distance = std::abs(r - row);
+        if (filled(slots, candidate) && distance < bestDistance) {
+            best = candidate;
+            bestDistance = distance;
+        }
+    }
+    return best;
+}
+
+} // namespace
+
+int slotAfterMove(const std::array<RunnerSlot, RaceReader::kSlotCount> &slots, int from, SlotMove move)
+{
+    if (from < 1 || from >= RaceReader::kSlotCount)
+        return firstFilledSlot(slots);
+    const int column = (from - 1) / kRows;
+    switch (move) {
+    case SlotMove::Up:
+        return alongColumn(slots, from, -1);
+    case SlotMove::Down:
+        return alongColumn(slots, from, 1);
+    case SlotMove::Left:
+        return column == 0 ? from : acrossColumns(slots, from, 0);
+    case SlotMove::Right:
+        return column == 1 ? from : acrossColumns(slots, from, 1);
+    case SlotMove::First:
+        if (const int first = firstFilledSlot(slots))
+            return first;
+        return from;
+    case SlotMove::Last:
+        for (int i = RaceReader::kSlotCount - 1; i >= 1; --i) {
+            if (filled(slots, i))
+                return i;
+        }
+        return from;
+    }
+    return from;
+}
+
+int firstFilledSlot(const std::array<RunnerSlot, RaceReader::kSlotCount> &slots)
+{
+    for (int i = 1; i < RaceReader::kSlotCount; ++i) {
+        if (filled(slots, i))
+            return i;
+    }
+    return 0;
+}
+
+} // namespace card
