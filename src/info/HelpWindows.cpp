@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QShortcut>
 
 namespace card {
 
@@ -83,6 +84,9 @@ void HelpWindows::open(QWidget *window)
     // Closing the main window ends the program even while these are open.
     window->setAttribute(Qt::WA_QuitOnClose, false);
     window->installEventFilter(this);
+    // Escape closes it, as it closes a dialog.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    connect(escape, &QShortcut::activated, window, &QWidget::close);
     // The native window first, so that the centring counts its frame.
     window->winId();
     centre(window);

@@ -1,6 +1,6 @@
 // The help window "CardHelp" and the about window "AboutCard": modeless
 // top-level windows, made afresh each time they open (at their design size,
-// centred) and destroyed when they close.
+// centred) and destroyed when they close. Escape closes them.
 #pragma once
 
 #include <QObject>

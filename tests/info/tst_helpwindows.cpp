@@ -25,6 +25,7 @@ private Q_SLOTS:
     void helpCloses_data();
     void helpCloses();
     void aboutReplacesHelp();
+    void closingAboutLeavesHelpClosed_data();
     void closingAboutLeavesHelpClosed();
     void centredAtEveryOpening_data();
     void centredAtEveryOpening();
@@ -59,6 +60,16 @@ QAbstractButton *button(QWidget *window, const char *name)
     if (!b)
         qFatal("no button %s", name);
     return b;
+}
+
+// Escape, pressed as a player does: to whatever has the focus in the
+// window, once it is the active one.
+void pressEscape(QWidget *window)
+{
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QWidget *focus = QApplication::focusWidget();
+    QTest::keyClick(focus ? focus : window, Qt::Key_Escape);
 }
 
 } // namespace
@@ -101,6 +112,7 @@ void TestHelpWindows::helpCloses_data()
     QTest::newRow("OK button") << "ok";
     QTest::newRow("closeHelp at shut-down") << "closeHelp";
     QTest::newRow("window's own close") << "close";
+    QTest::newRow("Escape") << "escape";
 }
 
 void TestHelpWindows::helpCloses()
@@ -112,6 +124,8 @@ void TestHelpWindows::helpCloses()
         QTest::mouseClick(button(help, "Command1"), Qt::LeftButton);
     else if (how == QLatin1String("closeHelp"))
         m_windows->closeHelp();
+    else if (how == QLatin1String("escape"))
+        pressEscape(help);
     else
         help->close();
 
@@ -142,10 +156,21 @@ void TestHelpWindows::aboutReplacesHelp()
     QCOMPARE(openWindows("CardHelp"), 0);
 }
 
+void TestHelpWindows::closingAboutLeavesHelpClosed_data()
+{
+    QTest::addColumn<bool>("escape");
+    QTest::newRow("OK button") << false;
+    QTest::newRow("Escape") << true;
+}
+
 void TestHelpWindows::closingAboutLeavesHelpClosed()
 {
+    QFETCH(bool, escape);
     QWidget *about = openAbout();
-    QTest::mouseClick(button(about, "Command1"), Qt::LeftButton);
+    if (escape)
+        pressEscape(about);
+    else
+        QTest::mouseClick(button(about, "Command1"), Qt::LeftButton);
     QCOMPARE(m_windows->aboutWindow(), nullptr);
     QCOMPARE(m_windows->helpWindow(), nullptr);
     QCOMPARE(openWindows("AboutCard"), 0);
