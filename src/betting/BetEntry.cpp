@@ -26,6 +26,15 @@ QString settledAmount(const QString &text)
     return shown;
 }
 
+int quickStakeStep(Qt::MouseButton button)
+{
+    if (button == Qt::RightButton)
+        return 50;
+    if (button == Qt::MiddleButton)
+        return 100;
+    return 10;
+}
+
 QString quickStake(const QString &text, Qt::MouseButton button)
 {
     if (text.isEmpty())
@@ -33,11 +42,7 @@ QString quickStake(const QString &text, Qt::MouseButton button)
     const std::optional<double> current = value(text);
     if (!current)
         return settledAmount(text);
-    double inc = 10;
-    if (button == Qt::RightButton)
-        inc = 50;
-    else if (button == Qt::MiddleButton)
-        inc = 100;
+    const double inc = quickStakeStep(button);
     // Setting the sum runs the amount rule, which caps it; the cap on more
     // than six characters then finds nothing left to do.
     return settledAmount(statusText(*current + inc));

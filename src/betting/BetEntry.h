@@ -43,6 +43,8 @@ QString settledAmount(const QString &text);
 // "999999". Returns the text to set in the field, already settled, so the
 // amount rule that runs on setting it leaves it as it is.
 QString quickStake(const QString &text, Qt::MouseButton button);
+// What a quick-stake press of button adds.
+int quickStakeStep(Qt::MouseButton button);
 
 // The bet type field's choices, in order. The field starts on the first and
 // also takes any typed text as the type.

@@ -21,7 +21,8 @@ BetPanel::BetPanel(QWidget *window, Link &link)
       type_(control<QComboBox>(window, "BetType")),
       list_(control<QListWidget>(window, "BetList")),
       total_(control<QLabel>(window, "TotalBet")),
-      hostName_(control<QLineEdit>(window, "HostName"))
+      hostName_(control<QLineEdit>(window, "HostName")),
+      totalCaption_(control<QLabel>(window, "Label2")->text().trimmed())
 {
     sending_ = new SendProgress(window_, link_);
     type_->addItems(betTypeChoices());
@@ -29,7 +30,15 @@ BetPanel::BetPanel(QWidget *window, Link &link)
 
     connect(amount_, &QLineEdit::textChanged, this, &BetPanel::amountChanged);
     connect(amount_, &QLineEdit::editingFinished, this, &BetPanel::settleTyped);
-    connect(control<ClickLabel>(window, "AmountLabel(0)"), &ClickLabel::pressed, this, &BetPanel::quickStake);
+    auto *quickStakeLabel = control<ClickLabel>(window, "AmountLabel(0)");
+    connect(quickStakeLabel, &ClickLabel::pressed, this, &BetPanel::quickStake);
+    // A screen reader presents the label as a button whose press adds the
+    // left button's stake; the other buttons are told in words.
+    quickStakeLabel->setAccessibleDescription(
+        tr("Adds %1 to the amount; the right button adds %2, the middle button %3.")
+            .arg(quickStakeStep(Qt::LeftButton))
+            .arg(quickStakeStep(Qt::RightButton))
+            .arg(quickStakeStep(Qt::MiddleButton)));
     connect(control<QPushButton>(window, "AddBets"), &QPushButton::clicked, this, &BetPanel::add);
     connect(control<QPushButton>(window, "DeleteBet"), &QPushButton::clicked, this, &BetPanel::remove);
     connect(control<QPushButton>(window, "ClearBet"), &QPushButton::clicked, this, &BetPanel::clear);
@@ -37,6 +46,7 @@ BetPanel::BetPanel(QWidget *window, Link &link)
     // However the player moves the highlight; showBook() keeps these quiet.
     connect(list_, &QListWidget::currentRowChanged, this, &BetPanel::highlightMoved);
     connect(list_, &QListWidget::itemSelectionChanged, this, &BetPanel::highlightMoved);
+    nameTotal();
 }
 
 // A number still being typed is held as typed, because no rewrite of each
@@ -116,6 +126,13 @@ void BetPanel::showBook()
     if (selected >= 0 && selected < list_->count())
         list_->setCurrentRow(selected);
     total_->setText(book_.totalText());
+    nameTotal();
+}
+
+void BetPanel::nameTotal()
+{
+    // The figure alone would say nothing to a screen reader's user.
+    total_->setAccessibleName(QStringLiteral("%1: %2").arg(totalCaption_, total_->text().trimmed()));
 }
 
 } // namespace card

@@ -5,6 +5,7 @@
 #include "BetBook.h"
 
 #include <QObject>
+#include <QString>
 
 class QComboBox;
 class QLabel;
@@ -37,6 +38,7 @@ private:
     void clear();
     void send();
     void showBook();
+    void nameTotal();
 
     QWidget *window_;
     Link &link_;
@@ -47,6 +49,7 @@ private:
     QListWidget *list_;
     QLabel *total_;
     QLineEdit *hostName_;
+    QString totalCaption_;
     SendProgress *sending_ = nullptr;
 };
 

@@ -8,9 +8,13 @@
 #include "info/RulesPanel.h"
 #include "link/CardGlob.h"
 #include "race/RacePanel.h"
+#include "race/RaceReader.h"
 #include "link/Link.h"
 
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
@@ -18,7 +22,7 @@
 #include <QScreen>
 #include <QWindow>
 
-#include <iterator>
+#include <vector>
 
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -49,17 +53,64 @@ DazaRovu::DazaRovu(Link &link, QWidget *parent)
     help_ = new HelpWindows(this);
     connect(control<QPushButton>(this, "Help"), &QPushButton::clicked, help_, &HelpWindows::showHelp);
     setKeyboardOrder();
+    nameFields();
 }
 
 void DazaRovu::setKeyboardOrder()
 {
     // The order a player works in: a bet, the list, sending, then reading
-    // the race and the rest. Tab from the last goes back to the first.
-    static constexpr const char *kOrder[] = {"BetAmount", "HorseToBack", "BetType",  "AddBets", "BetList",
-                                             "DeleteBet", "ClearBet",    "SendBet",  "HostName", "GetRunners",
-                                             "Help",      "Command1",    "StayOnTop"};
-    for (std::size_t i = 1; i < std::size(kOrder); ++i)
-        setTabOrder(control<QWidget>(this, kOrder[i - 1]), control<QWidget>(this, kOrder[i]));
+    // the race and the rest. Tab from the last goes back to the first. The
+    // runner slots come right after "Get Runners", since a player reads
+    // the runners right after fetching them; only one of them is a stop.
+    std::vector<QWidget *> order;
+    for (const char *name : {"BetAmount", "HorseToBack", "BetType", "AddBets", "BetList", "DeleteBet", "ClearBet",
+                             "SendBet", "HostName", "GetRunners"})
+        order.push_back(control<QWidget>(this, name));
+    for (int i = 1; i < RaceReader::kSlotCount; ++i)
+        order.push_back(control<QWidget>(this, runnerSlotName(i)));
+    for (const char *name : {"Help", "Command1", "StayOnTop"})
+        order.push_back(control<QWidget>(this, name));
+    // Qt links only controls that take the focus, and a runner slot takes
+    // it only while it is the stop: each is linked as one that does.
+    std::vector<QWidget *> linkedOnly;
+    for (QWidget *w : order) {
+        if (w->focusPolicy() == Qt::NoFocus) {
+            w->setFocusPolicy(Qt::TabFocus);
+            linkedOnly.push_back(w);
+        }
+    }
+    for (std::size_t i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+    for (QWidget *w : linkedOnly)
+        w->setFocusPolicy(Qt::NoFocus);
+}
+
+void DazaRovu::nameFields()
+{
+    // What a screen reader calls each field: the caption the window shows
+    // over it. Names live only in the accessibility layer.
+    static constexpr struct {
+        const char *field;
+        const char *caption;
+    } kCaptions[] = {
+        {"BetAmount", "AmountLabel(0)"},
+        {"HorseToBack", "Label1(1)"},
+        {"BetType", "Label1(2)"},
+        {"HostName", "Label3"},
+    };
+    for (const auto &entry : kCaptions) {
+        QWidget *field = control<QWidget>(this, entry.field);
+        auto *caption = control<QLabel>(this, entry.caption);
+        const QString name = caption->text().trimmed();
+        field->setAccessibleName(name);
+        // Also as the field's label: on Linux, a drop-down's name is its
+        // text, and screen readers name it by the label that points at it.
+        caption->setBuddy(field);
+        // The bet type's typing part is a field of its own to a screen reader.
+        if (auto *combo = qobject_cast<QComboBox *>(field); combo && combo->lineEdit())
+            combo->lineEdit()->setAccessibleName(name);
+    }
+    control<QWidget>(this, "BetList")->setAccessibleName(tr("Bets"));
 }
 
 DazaRovu::~DazaRovu() = default;

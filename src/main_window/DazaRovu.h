@@ -39,6 +39,7 @@ protected:
 
 private:
     void setKeyboardOrder();
+    void nameFields();
     void restorePosition();
     void savePosition() const;
     void setStayOnTop(bool onTop);

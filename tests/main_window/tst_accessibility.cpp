@@ -1,0 +1,189 @@
+// What assistive technology, such as a screen reader, learns of the main
+// window through Qt's accessibility layer: every control a player uses by
+// a name and a role, and the labels that a player presses as buttons with a
+// press action that does what a click does.
+#include <QTest>
+
+#include "main_window/DazaRovu.h"
+#include "support/RecordingLink.h"
+#include "support/WindowDriver.h"
+
+#include <QAccessible>
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace card;
+using card::test::RecordingLink;
+using card::test::WindowDriver;
+
+Q_DECLARE_METATYPE(QAccessible::Role)
+
+class TestAccessibility : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void namesAndRoles_data();
+    void namesAndRoles();
+    void runnerSlots();
+    void pressingARunnerShowsItsDetails();
+    void pressingAmountAddsTheQuickStake();
+    void totalSaysWhatItIs();
+
+private:
+    QAccessibleInterface *accessible(const char *name) const
+    {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(driver->control(name));
+        if (!iface)
+            qFatal("%s has no accessible interface", name);
+        return iface;
+    }
+    void press(const char *name) const
+    {
+        QAccessibleActionInterface *actions = accessible(name)->actionInterface();
+        QVERIFY2(actions, name);
+        QVERIFY2(actions->actionNames().contains(QAccessibleActionInterface::pressAction()), name);
+        actions->doAction(QAccessibleActionInterface::pressAction());
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<RecordingLink> link;
+    std::unique_ptr<DazaRovu> window;
+    std::unique_ptr<WindowDriver> driver;
+};
+
+static const QByteArray kRunners = "Tote: Here \xa1s what our experts have to say about the runners \xa1n th\xa1s race.\r\n"
+                                   "Tote: \xa0Horse #3. Flash Harry: quick out of the stalls\r\n"
+                                   "Tote: \xa0" "FormGuide: 2-1-1\r\n";
+
+void TestAccessibility::initTestCase()
+{
+    QVERIFY(QDir::setCurrent(dir.path()));
+}
+
+void TestAccessibility::init()
+{
+    link = std::make_unique<RecordingLink>();
+    window = std::make_unique<DazaRovu>(*link);
+    link->text(""); // the chat buffer is process-wide: start each test empty
+    link->chatText = kRunners;
+    driver = std::make_unique<WindowDriver>(*window);
+    QVERIFY(driver->showActive());
+}
+
+void TestAccessibility::cleanup()
+{
+    driver.reset();
+    window.reset();
+    link.reset();
+}
+
+void TestAccessibility::namesAndRoles_data()
+{
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QAccessible::Role>("role");
+    QTest::addColumn<bool>("labelled"); // the caption over it is its label too
+    const auto row = [](const char *control, const char *name, QAccessible::Role role, bool labelled = false) {
+        QTest::newRow(control) << QString::fromLatin1(control) << QString::fromLatin1(name) << role << labelled;
+    };
+    row("BetAmount", "Amount", QAccessible::EditableText, true);
+    row("AmountLabel(0)", "Amount", QAccessible::Button);
+    row("HorseToBack", "Runner", QAccessible::EditableText, true);
+    row("BetType", "Bet Type", QAccessible::ComboBox, true);
+    row("AddBets", "Add", QAccessible::Button);
+    row("BetList", "Bets", QAccessible::List);
+    row("DeleteBet", "Delete", QAccessible::Button);
+    row("ClearBet", "Clear", QAccessible::Button);
+    row("SendBet", "Send", QAccessible::Button);
+    row("TotalBet", "Total Bet: 0", QAccessible::StaticText);
+    row("HostName", "Name of Bookie", QAccessible::EditableText, true);
+    row("GetRunners", "Get Runners", QAccessible::Button);
+    row("Help", "Help", QAccessible::Button);
+    row("Command1", "Rules", QAccessible::Button);
+    row("StayOnTop", "On Top", QAccessible::CheckBox);
+    row("FormDisp", "Runner details", QAccessible::StaticText);
+}
+
+void TestAccessibility::namesAndRoles()
+{
+    QFETCH(QString, control);
+    QFETCH(QString, name);
+    QFETCH(QAccessible::Role, role);
+    QFETCH(bool, labelled);
+    QAccessibleInterface *iface = accessible(control.toLatin1().constData());
+    QCOMPARE(iface->role(), role);
+    if (labelled) {
+        QStringList labels;
+        for (const auto &relation : iface->relations(QAccessible::Label))
+            labels << relation.first->text(QAccessible::Name);
+        QCOMPARE(labels, QStringList{name});
+    }
+#ifdef Q_OS_UNIX
+    // Qt on Linux names a drop-down by its text, and a screen reader names
+    // it by its label, checked above.
+    if (role == QAccessible::ComboBox)
+        return;
+#endif
+    QCOMPARE(iface->text(QAccessible::Name), name);
+}
+
+// A filled slot is a button named by its caption; an empty one is the
+// window showing through, with nothing to press.
+void TestAccessibility::runnerSlots()
+{
+    driver->getRunners();
+    QAccessibleInterface *filled = accessible("Runner(3)");
+    QCOMPARE(filled->role(), QAccessible::Button);
+    QCOMPARE(filled->text(QAccessible::Name), QStringLiteral("3. Flash Harry"));
+    QVERIFY(filled->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    QVERIFY(filled->state().focusable);
+
+    QAccessibleInterface *empty = accessible("Runner(4)");
+    QCOMPARE(empty->role(), QAccessible::StaticText);
+    QVERIFY(empty->text(QAccessible::Name).isEmpty());
+    QVERIFY(!empty->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+}
+
+void TestAccessibility::pressingARunnerShowsItsDetails()
+{
+    press("GetRunners");
+    QTRY_COMPARE(driver->text("Runner(3)"), QStringLiteral("3. Flash Harry")); // a button's press is animated
+    press("Runner(3)");
+    QCOMPARE(driver->text("ThisHorse"), QStringLiteral("3. Flash Harry"));
+    QCOMPARE(driver->text("HorseToBack"), QStringLiteral(" 3"));
+    QAccessibleInterface *details = accessible("FormDisp");
+    QCOMPARE(details->text(QAccessible::Name), QStringLiteral("Details of 3. Flash Harry"));
+    QCOMPARE(details->text(QAccessible::Description), driver->text("FormDisp"));
+    QVERIFY(driver->text("FormDisp").endsWith(QStringLiteral("FormGuide: 2-1-1")));
+}
+
+// As left clicks do: the first press on the empty field gives 0, each
+// next one adds 10. The description tells the other buttons' stakes.
+void TestAccessibility::pressingAmountAddsTheQuickStake()
+{
+    press("AmountLabel(0)");
+    QCOMPARE(driver->text("BetAmount"), QStringLiteral("0"));
+    press("AmountLabel(0)");
+    press("AmountLabel(0)");
+    QCOMPARE(driver->text("BetAmount"), QStringLiteral("20"));
+    const QString description = accessible("AmountLabel(0)")->text(QAccessible::Description);
+    for (const char *stake : {"10", "50", "100"})
+        QVERIFY2(description.contains(QLatin1String(stake)), qPrintable(description));
+}
+
+void TestAccessibility::totalSaysWhatItIs()
+{
+    driver->addBet(QStringLiteral("30"), QStringLiteral("3"), QStringLiteral("Win"));
+    driver->addBet(QStringLiteral("12"), QStringLiteral("5"), QStringLiteral("Show"));
+    QCOMPARE(driver->text("TotalBet"), QStringLiteral(" 42"));
+    QCOMPARE(accessible("TotalBet")->text(QAccessible::Name), QStringLiteral("Total Bet: 42"));
+    driver->click("ClearBet");
+    QCOMPARE(accessible("TotalBet")->text(QAccessible::Name), QStringLiteral("Total Bet: 0"));
+}
+
+QTEST_MAIN(TestAccessibility)
+#include "tst_accessibility.moc"
