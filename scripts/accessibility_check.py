@@ -1,0 +1,178 @@
+#!/usr/bin/python3
+"""Drives the race card through the accessibility bus only, with the AT-SPI
+client that screen readers use: reads the window's accessible tree, presses
+"Get Runners" and then a runner by their press actions, and checks that the
+runner's details appeared and that no control a player uses is unnamed.
+
+Usage: accessibility_check.py RACECARD  (inside a session bus, on a display)
+"""
+import re
+import subprocess
+import sys
+import time
+
+import pyatspi
+
+WINDOW_TITLE = "Corvenna Race Card V.4"
+RUNNER = re.compile(r"^\d+\. ")
+# The roles of what a player works: their names are what a screen reader
+# says when the player reaches them.
+PLAYER_ROLES = {
+    pyatspi.ROLE_PUSH_BUTTON,
+    pyatspi.ROLE_CHECK_BOX,
+    pyatspi.ROLE_TEXT,
+    pyatspi.ROLE_ENTRY,
+    pyatspi.ROLE_COMBO_BOX,
+    pyatspi.ROLE_LIST,
+}
+
+failures = []
+
+
+def fail(message):
+    failures.append(message)
+    print("FAIL: " + message)
+
+
+def children(node):
+    try:
+        return [child for child in node if child is not None]
+    except Exception:  # a node that went away while being read
+        return []
+
+
+def walk(node, depth=0):
+    yield node, depth
+    for child in children(node):
+        yield from walk(child, depth + 1)
+
+
+def showing(node):
+    return node.getState().contains(pyatspi.STATE_SHOWING)
+
+
+def action_names(node):
+    try:
+        action = node.queryAction()
+    except NotImplementedError:
+        return []
+    return [action.getName(i) for i in range(action.nActions)]
+
+
+def press(node):
+    action = node.queryAction()
+    for i in range(action.nActions):
+        if action.getName(i).lower() == "press":
+            action.doAction(i)
+            return
+    raise AssertionError("%r has no press action" % node.name)
+
+
+def wait_for(what, find, seconds=30):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        found = find()
+        if found:
+            return found
+        time.sleep(0.2)
+    raise AssertionError("gave up waiting for " + what)
+
+
+def card_window():
+    for app in children(pyatspi.Registry.getDesktop(0)):
+        for window in children(app):
+            if window.name == WINDOW_TITLE:
+                return window
+    return None
+
+
+def find(window, role, name=None, pattern=None):
+    for node, _ in walk(window):
+        if node.getRole() != role or not showing(node):
+            continue
+        if name is not None and node.name != name:
+            continue
+        if pattern is not None and not pattern.search(node.name):
+            continue
+        return node
+    return None
+
+
+def print_tree(window):
+    for node, depth in walk(window):
+        if showing(node):
+            actions = action_names(node)
+            print("%s%s %r%s" % ("  " * depth, node.getRoleName(), node.name,
+                                 " [" + ", ".join(actions) + "]" if actions else ""))
+
+
+def labels(node):
+    """The names of the labels that the node says label it."""
+    names = []
+    for relation in node.getRelationSet():
+        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+            names += [relation.getTarget(i).name for i in range(relation.getNTargets())]
+    return names
+
+
+def check_names(window):
+    for node, _ in walk(window):
+        if node.getRole() in PLAYER_ROLES and showing(node) and not node.name.strip():
+            fail("a %s with no name" % node.getRoleName())
+    # A drop-down is named by its text here; its label says what it is.
+    bet_type = find(window, pyatspi.ROLE_COMBO_BOX)
+    if bet_type is None or "Bet Type" not in [name.strip() for name in labels(bet_type)]:
+        fail('the bet type box is not labelled "Bet Type"')
+
+
+def main(racecard):
+    card = subprocess.Popen([racecard])
+    try:
+        window = wait_for("the race card's window on the accessibility bus", card_window)
+        print("== The window as it opens")
+        print_tree(window)
+        check_names(window)
+
+        amount = find(window, pyatspi.ROLE_PUSH_BUTTON, name="Amount")
+        if amount is None or "press" not in [a.lower() for a in action_names(amount)]:
+            fail('"Amount" is no button with a press action')
+        elif not amount.description:
+            fail('"Amount" does not say what its buttons add')
+
+        press(wait_for('"Get Runners"', lambda: find(window, pyatspi.ROLE_PUSH_BUTTON, name="Get Runners")))
+        runner = wait_for("a runner", lambda: find(window, pyatspi.ROLE_PUSH_BUTTON, pattern=RUNNER))
+        print("== After Get Runners")
+        print_tree(window)
+        check_names(window)
+        runners = [node for node, _ in walk(window)
+                   if node.getRole() == pyatspi.ROLE_PUSH_BUTTON and RUNNER.search(node.name)]
+        for node in runners:
+            if "press" not in [a.lower() for a in action_names(node)]:
+                fail("runner %r has no press action" % node.name)
+
+        caption = runner.name
+        press(runner)
+        details = wait_for("the details of " + caption,
+                           lambda: find(window, pyatspi.ROLE_LABEL, name="Details of " + caption))
+        print("== After pressing %r" % caption)
+        print("details: %r" % details.description)
+        if "FormGuide" not in details.description:
+            fail("the details of %r hold no form guide: %r" % (caption, details.description))
+        number = caption.split(".")[0]
+        field = find(window, pyatspi.ROLE_TEXT, name="Runner")
+        typed = field.queryText().getText(0, -1).strip() if field else None
+        if typed != number:
+            fail("the runner field holds %r, not %r" % (typed, number))
+        print("%d runners, each with a press action; details shown for %r" % (len(runners), caption))
+    finally:
+        card.terminate()
+        card.wait(timeout=30)
+    if failures:
+        print("%d failures" % len(failures))
+        return 1
+    print("Accessibility check passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1]))
