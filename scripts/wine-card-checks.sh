@@ -44,12 +44,13 @@ count_windows() {
     count=$(grep -cF "\"$1\": (" <<<"$tree" || true)
 }
 
-# wait_for_windows NAME COUNT: waits up to a minute for COUNT windows of
-# that caption.
+# wait_for_windows NAME COUNT [at-least]: waits up to a minute for COUNT
+# windows of that caption, or for COUNT or more.
 wait_for_windows() {
     for _ in $(seq 120); do
         count_windows "$1"
         [ "$count" -eq "$2" ] && return 0
+        [ "${3:-}" = at-least ] && [ "$count" -gt "$2" ] && return 0
         sleep 0.5
     done
     return 1
@@ -62,7 +63,8 @@ start_card() {
     shift
     (cd "$dir" && exec env "$@" $loader ./racecard.exe >/dev/null 2>&1) &
     card=$!
-    wait_for_windows "$caption" 1 || fail "racecard.exe showed no window"
+    # At least: a notice under the same caption may come up with it.
+    wait_for_windows "$caption" 1 at-least || fail "racecard.exe showed no window"
     sleep 2 # let it finish painting
 }
 
