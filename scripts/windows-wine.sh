@@ -60,8 +60,13 @@ trap stop_wine EXIT
 stop_wine
 
 echo "=== the suite under Wine"
-xvfb-run -a -s '-screen 0 1280x1024x24' \
-    ctest --test-dir $build --no-tests=error --output-on-failure --parallel "$(nproc)" "$@"
+# One Wine server for the whole suite, up and through a first program before
+# the tests start side by side: in a fresh prefix the first start is slow,
+# and a test started meanwhile could end before it began, without a word
+# (WINEDEBUG=-all keeps Wine quiet).
+xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
+    /usr/lib/wine/wineserver64 -p >/dev/null 2>&1 && "$0" cmd /c exit 0 && exec "$@"' \
+    $loader ctest --test-dir $build --no-tests=error --output-on-failure --parallel "$(nproc)" "$@"
 
 stop_wine
 echo "=== racecard.exe under Wine"
