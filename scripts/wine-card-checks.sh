@@ -38,9 +38,15 @@ set_dpi() {
 
 # count_windows NAME: sets `count` to how many X windows carry that
 # caption. A failing xwininfo fails the check rather than counting none.
+# A window that goes away while xwininfo walks the tree fails it once ("Bad
+# Drawable"), so only a failure that lasts five tries counts.
 count_windows() {
-    local tree
-    tree=$(xwininfo -root -tree 2>&1) || fail "xwininfo could not read the screen: $tree"
+    local tree try
+    for try in 1 2 3 4 5; do
+        tree=$(xwininfo -root -tree 2>&1) && break
+        [ "$try" -lt 5 ] || fail "xwininfo could not read the screen: $tree"
+        sleep 0.2
+    done
     count=$(grep -cF "\"$1\": (" <<<"$tree" || true)
 }
 
