@@ -61,18 +61,18 @@ void RacePanel::runnerClicked(int index)
 void RacePanel::showSlots()
 {
     const bool stopHadFocus = keyboardStop_ && slots_[keyboardStop_]->hasFocus();
-    bool changed = false;
+    const QString stopCaption = keyboardStop_ ? slots_[keyboardStop_]->text() : QString();
     for (int i = 0; i < RaceReader::kSlotCount; ++i) {
         const RunnerSlot &slot = reader_.slots()[i];
-        if (i > 0 && slots_[i]->text() != slot.caption)
-            changed = true;
         slots_[i]->setText(slot.caption);
         if (i > 0)
             setOpaque(slots_[i], slot.opaque);
     }
-    // A new field starts the keyboard at its first runner; the same field
-    // fetched again keeps the player's place.
-    const int stop = changed ? firstFilledSlot(reader_.slots()) : keyboardStop_;
+    // The keyboard stays on its runner while that runner is still there, as
+    // when the host is still listing the field; otherwise it starts again
+    // at the first runner.
+    const bool keep = keyboardStop_ && !stopCaption.isEmpty() && slots_[keyboardStop_]->text() == stopCaption;
+    const int stop = keep ? keyboardStop_ : firstFilledSlot(reader_.slots());
     if (stopHadFocus && stop == 0)
         getRunnersButton_->setFocus(Qt::OtherFocusReason);
     moveKeyboardStop(stop, stopHadFocus);

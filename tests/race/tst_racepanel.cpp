@@ -237,9 +237,9 @@ void TestRacePanel::tabLeavesAndReturnsToTheRunner()
     QCOMPARE(focusedName(), QStringLiteral("GetRunners"));
 }
 
-// "Get Runners" pressed by a screen reader leaves the focus where it was; a
-// runner that goes from the card takes it to the first runner left, or to
-// "Get Runners" when none is.
+// "Get Runners" pressed by a screen reader leaves the focus where it was
+// while that runner is still on the card; a runner that goes from the card
+// takes it to the first runner left, or to "Get Runners" when none is.
 void TestRacePanel::emptiedRunnerGivesUpTheFocus()
 {
     const auto pressGetRunners = [this](const QByteArray &chat) {
@@ -253,6 +253,8 @@ void TestRacePanel::emptiedRunnerGivesUpTheFocus()
     getRunners(runnersChat({1, 2, 5}));
     driver->tab();
     driver->key(Qt::Key_End);
+    QCOMPARE(focusedName(), QStringLiteral("Runner(5)"));
+    pressGetRunners(runnersChat({1, 2, 5, 6, 7})); // the host lists more: the runner is still there
     QCOMPARE(focusedName(), QStringLiteral("Runner(5)"));
     pressGetRunners(runnersChat({3, 4}));
     QCOMPARE(focusedName(), QStringLiteral("Runner(3)"));
