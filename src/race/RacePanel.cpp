@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace card {
 
@@ -106,28 +107,14 @@ bool RacePanel::eventFilter(QObject *watched, QEvent *event)
     if (event->type() != QEvent::KeyPress)
         return QObject::eventFilter(watched, event);
     const auto *key = static_cast<QKeyEvent *>(event);
+    static constexpr std::pair<int, SlotMove> kMoves[] = {
+        {Qt::Key_Up, SlotMove::Up},     {Qt::Key_Down, SlotMove::Down}, {Qt::Key_Left, SlotMove::Left},
+        {Qt::Key_Right, SlotMove::Right}, {Qt::Key_Home, SlotMove::First}, {Qt::Key_End, SlotMove::Last},
+    };
     std::optional<SlotMove> move;
-    switch (key->key()) {
-    case Qt::Key_Up:
-        move = SlotMove::Up;
-        break;
-    case Qt::Key_Down:
-        move = SlotMove::Down;
-        break;
-    case Qt::Key_Left:
-        move = SlotMove::Left;
-        break;
-    case Qt::Key_Right:
-        move = SlotMove::Right;
-        break;
-    case Qt::Key_Home:
-        move = SlotMove::First;
-        break;
-    case Qt::Key_End:
-        move = SlotMove::Last;
-        break;
-    default:
-        break;
+    for (const auto &[k, m] : kMoves) {
+        if (key->key() == k)
+            move = m;
     }
     if (!move || (key->modifiers() & ~Qt::KeypadModifier))
         return QObject::eventFilter(watched, event);
