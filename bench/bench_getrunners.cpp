@@ -128,7 +128,7 @@ void baseline(const QByteArray &bytes)
 
 // Hands the chat to the text callback during DapiGetAllText, as a link
 // library does.
-class ChatLink : public Link {
+class ChatLink : public LinkLibrary {
 public:
     explicit ChatLink(const QByteArray &chat) : chat_(chat) {}
     bool available() const override { return true; }

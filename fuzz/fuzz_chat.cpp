@@ -100,41 +100,41 @@ void checkSlots(const RaceReader &reader)
                 QStringLiteral("slot %1: %2").arg(i).arg(slot.caption));
         const QString name = slot.caption.mid(cut + 2);
         bool fromTheHost = false;
-        for (const QString &line : reader.list2())
+        for (const QString &line : reader.runnerLines())
             fromTheHost = fromTheHost || (line.contains(name) && (line.contains(QLatin1String("Horse #"))
                                                                   || line.contains(QLatin1String("Runner #"))));
         require(fromTheHost, "a runner comes from one of the host's runner lines", slot.caption);
     }
 }
 
-void checkList2(const RaceReader &reader)
+void checkRunnerLines(const RaceReader &reader)
 {
-    require(reader.list2().size() <= reader.waList().size(), "runner lines are chat lines");
-    for (const QString &line : reader.list2())
+    require(reader.runnerLines().size() <= reader.chatLines().size(), "runner lines are chat lines");
+    for (const QString &line : reader.runnerLines())
         require(line == trim(line), "runner lines are trimmed", line);
 }
 
 void clickEverySlot(RaceReader &reader)
 {
-    const QString everything = reader.list2().join(u' ');
+    const QString everything = reader.runnerLines().join(u' ');
     for (int i = -1; i <= RaceReader::kSlotCount; ++i) {
         const bool filled = i >= 1 && i < RaceReader::kSlotCount && !reader.slots()[i].caption.isEmpty();
         const QString caption = filled ? reader.slots()[i].caption : QString();
         const std::optional<RunnerDetails> details = reader.runnerClicked(i);
         require(details.has_value() == filled, "only a filled slot shows details", QString::number(i));
         if (details) {
-            require(details->thisHorse == caption, "the details repeat the slot's caption", details->thisHorse);
-            require(details->horseToBack == numberText(i), "the runner field gets the slot's number",
-                    details->horseToBack);
-            require(everything.contains(details->formDisp), "the details are the host's own lines",
-                    details->formDisp);
+            require(details->caption == caption, "the details repeat the slot's caption", details->caption);
+            require(details->runnerNumber == numberText(i), "the runner field gets the slot's number",
+                    details->runnerNumber);
+            require(everything.contains(details->details), "the details are the host's own lines",
+                    details->details);
         }
         require(reader.slots()[0].caption == QLatin1String("Runners"), "the header reads Runners after a click");
     }
 }
 
 // One click. Checks what the click must have done against the plain reading.
-void click(RaceReader &reader, Link &link, const QStringList &lines, QString &host)
+void click(RaceReader &reader, LinkLibrary &link, const QStringList &lines, QString &host)
 {
     const QString hostBefore = host;
     const QString resumeBefore = reader.resumeMarker();
@@ -147,28 +147,28 @@ void click(RaceReader &reader, Link &link, const QStringList &lines, QString &ho
     require(host == expectedHost(lines, hostBefore), "the host is the speaker of the deciding marker line",
             QStringLiteral("got %1, before %2").arg(fuzz::quoted(host), fuzz::quoted(hostBefore)));
     if (host.isEmpty()) {
-        require(reader.waList() == lines, "with no host every chat line is kept");
-        require(reader.list2().isEmpty(), "with no host there are no runner lines");
+        require(reader.chatLines() == lines, "with no host every chat line is kept");
+        require(reader.runnerLines().isEmpty(), "with no host there are no runner lines");
         for (int i = 1; i < RaceReader::kSlotCount; ++i)
             require(reader.slots()[i].caption == slotsBefore[i].caption
                         && reader.slots()[i].opaque == slotsBefore[i].opaque,
                     "with no host the slots keep what they held");
     } else {
-        require(reader.waList() == expectedUnread(lines, resumeBefore), "a click reads on after what was read",
-                QStringLiteral("%1 of %2 lines kept").arg(reader.waList().size()).arg(lines.size()));
-        const QString resume = reader.waList().size() > 3 ? reader.waList()[reader.waList().size() - 3]
+        require(reader.chatLines() == expectedUnread(lines, resumeBefore), "a click reads on after what was read",
+                QStringLiteral("%1 of %2 lines kept").arg(reader.chatLines().size()).arg(lines.size()));
+        const QString resume = reader.chatLines().size() > 3 ? reader.chatLines()[reader.chatLines().size() - 3]
                                                            : resumeBefore;
         require(reader.resumeMarker() == resume, "the resume marker is the third line from the end",
                 reader.resumeMarker());
     }
-    checkList2(reader);
+    checkRunnerLines(reader);
     checkSlots(reader);
     clickEverySlot(reader);
 }
 
 // Hands the input to the text callback during DapiGetAllText, as a zero-
 // terminated string: a library's chat ends at its first NUL byte.
-class ChatLink : public Link {
+class ChatLink : public LinkLibrary {
 public:
     QByteArray chat;
     bool available() const override { return true; }

@@ -178,9 +178,9 @@ reached=$(printf '%s\n' "${checked[@]}" | sort -u)
 unreached=$(comm -23 <(echo "$everything") <(echo "$reached"))
 [ -z "$unreached" ] || fail "no program loads ${unreached//$pkg\//}"
 # The practice library must answer to exactly the names the loader asks for.
-loader_source=$(cat src/link/LibraryLink.cpp)
+loader_source=$(cat src/link/LoadedLinkLibrary.cpp)
 wanted=$(grep -o 'resolve("[A-Za-z]*")' <<<"$loader_source" | sed 's/resolve("\(.*\)")/\1/' | sort)
-[ -n "$wanted" ] || fail "found no entry points in src/link/LibraryLink.cpp"
+[ -n "$wanted" ] || fail "found no entry points in src/link/LoadedLinkLibrary.cpp"
 dump=$($objdump -p "$pkg/Practice/wadapi.dll") || fail "objdump cannot read Practice/wadapi.dll"
 exports=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$dump" | sed -n 's/^[[:space:]]*\[ *[0-9]*\] //p' | sort)
 [ "$exports" = "$wanted" ] || fail "the practice wadapi.dll exports $(echo $exports), not $(echo $wanted)"

@@ -20,7 +20,7 @@ SendPatience g_patience = kSendPatience;
 const SendPatience &sendPatience() { return g_patience; }
 void setSendPatience(const SendPatience &patience) { g_patience = patience; }
 
-BetSender::BetSender(Link &link, QObject *parent)
+BetSender::BetSender(LinkLibrary &link, QObject *parent)
     : QObject(parent), link_(link)
 {
 }

@@ -12,14 +12,14 @@ class QWidget;
 
 namespace card {
 
-class Link;
+class LinkLibrary;
 
 class SendProgress : public QObject {
     Q_OBJECT
 public:
     // window is the main window: the progress window and the report show
     // beside it, and closing it cancels the send.
-    SendProgress(QWidget *window, Link &link);
+    SendProgress(QWidget *window, LinkLibrary &link);
 
     // Sends lines (a copy: the list may change meanwhile) to hostName.
     // Does nothing while a send is under way.

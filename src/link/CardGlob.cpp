@@ -17,7 +17,7 @@ thread_local bool t_linkThread = false;
 
 bool g_open = false;
 int g_callDepth = 0;
-Link *g_closeWhenIdle = nullptr;
+LinkLibrary *g_closeWhenIdle = nullptr;
 
 QString g_statusCell;
 bool g_statusReported = false;
@@ -29,7 +29,7 @@ bool accepting()
     return t_linkThread && g_open;
 }
 
-void finishClose(Link &link)
+void finishClose(LinkLibrary &link)
 {
     QByteArray title(kAppTitle);
     link.unregisterTitle(title.data());
@@ -45,14 +45,14 @@ public:
     {
         if (--g_callDepth > 0 || !g_closeWhenIdle)
             return;
-        Link *link = std::exchange(g_closeWhenIdle, nullptr);
+        LinkLibrary *link = std::exchange(g_closeWhenIdle, nullptr);
         finishClose(*link);
     }
     CallScope(const CallScope &) = delete;
     CallScope &operator=(const CallScope &) = delete;
 };
 
-bool canCall(const Link &link)
+bool canCall(const LinkLibrary &link)
 {
     return g_open && g_callDepth == 0 && link.available();
 }
@@ -91,7 +91,7 @@ void WADAPI_CALL textCallback(const char *text)
 const QString &statusCell() { return g_statusCell; }
 const QByteArray &rawChat() { return g_rawChat; }
 
-void open(Link &link)
+void open(LinkLibrary &link)
 {
     t_linkThread = true;
     g_open = true;
@@ -107,7 +107,7 @@ void open(Link &link)
     link.registerTitle(title.data());
 }
 
-void close(Link &link)
+void close(LinkLibrary &link)
 {
     if (!g_open)
         return;
@@ -120,7 +120,7 @@ void close(Link &link)
 
 bool isOpen() { return g_open; }
 
-std::optional<QByteArray> fetchChat(Link &link)
+std::optional<QByteArray> fetchChat(LinkLibrary &link)
 {
     if (!canCall(link))
         return std::nullopt;
@@ -135,7 +135,7 @@ std::optional<QByteArray> fetchChat(Link &link)
     return g_rawChat;
 }
 
-Try tryCommunicate(Link &link, long mode, const QString &name, const QString &text)
+Try tryCommunicate(LinkLibrary &link, long mode, const QString &name, const QString &text)
 {
     if (!canCall(link))
         return Try::NoLink;

@@ -11,7 +11,7 @@
 // nothing, and closing the link then waits for that call to return.
 #pragma once
 
-#include "Link.h"
+#include "LinkLibrary.h"
 
 #include <QByteArray>
 #include <QString>
@@ -38,17 +38,17 @@ const QByteArray &rawChat();
 
 // Start-up: InitDDE with the three callbacks, then DapiRegister. Binds the
 // callbacks to the calling thread.
-void open(Link &link);
+void open(LinkLibrary &link);
 // Shut-down: DapiUnregister, then KillDDE, once. Called during a library
 // call, it takes effect as soon as that call returns.
-void close(Link &link);
+void close(LinkLibrary &link);
 // Between open() and close().
 bool isOpen();
 
 // Asks the library for the whole chat text. nullopt when the text callback
 // delivered nothing during the call (never called, or given a null pointer,
 // or the link is closed or busy); the raw chat buffer then keeps what it had.
-std::optional<QByteArray> fetchChat(Link &link);
+std::optional<QByteArray> fetchChat(LinkLibrary &link);
 
 // How one try at sending a message ended.
 enum class Try {
@@ -63,8 +63,8 @@ enum class Try {
 // One DapiCommunicate(title, mode, name, text), each argument a fresh
 // writable copy: the library may write into them, and whatever it writes is
 // dropped, so every try hands over the message as given.
-Try tryCommunicate(Link &link, long mode, const QString &name, const QString &text);
-inline Try trySendToHost(Link &link, const QString &name, const QString &text)
+Try tryCommunicate(LinkLibrary &link, long mode, const QString &name, const QString &text);
+inline Try trySendToHost(LinkLibrary &link, const QString &name, const QString &text)
 {
     return tryCommunicate(link, 2, name, text);
 }

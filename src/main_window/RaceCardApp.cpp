@@ -1,7 +1,7 @@
 #include "RaceCardApp.h"
 
-#include "DazaRovu.h"
-#include "link/LibraryLink.h"
+#include "MainWindow.h"
+#include "link/LoadedLinkLibrary.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -18,10 +18,10 @@ void prepareApplication()
 
 int runRaceCard(QApplication &app, const std::function<void(QWidget &)> &beforeShow)
 {
-    LibraryLink link;
-    DazaRovu window(link);
+    LoadedLinkLibrary link;
+    MainWindow window(link);
     // Closing the main window ends the program, whatever else is open.
-    QObject::connect(&window, &DazaRovu::shutDown, &app, &QCoreApplication::quit);
+    QObject::connect(&window, &MainWindow::shutDown, &app, &QCoreApplication::quit);
     if (beforeShow)
         beforeShow(window);
     window.show();

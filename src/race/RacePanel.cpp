@@ -15,12 +15,12 @@
 
 namespace card {
 
-RacePanel::RacePanel(QWidget *window, Link &link)
+RacePanel::RacePanel(QWidget *window, LinkLibrary &link)
     : QObject(window), link_(link),
       hostName_(control<QLineEdit>(window, "HostName")),
-      formDisp_(control<QLabel>(window, "FormDisp")),
-      thisHorse_(control<QLabel>(window, "ThisHorse")),
-      horseToBack_(control<QLineEdit>(window, "HorseToBack"))
+      detailsBox_(control<QLabel>(window, "FormDisp")),
+      shownRunner_(control<QLabel>(window, "ThisHorse")),
+      runnerField_(control<QLineEdit>(window, "HorseToBack"))
 {
     for (int i = 0; i < RaceReader::kSlotCount; ++i) {
         auto *slot = control<ClickLabel>(window, runnerSlotName(i));
@@ -51,9 +51,9 @@ void RacePanel::getRunners()
 void RacePanel::runnerClicked(int index)
 {
     if (const std::optional<RunnerDetails> details = reader_.runnerClicked(index)) {
-        formDisp_->setText(details->formDisp);
-        thisHorse_->setText(details->thisHorse);
-        horseToBack_->setText(details->horseToBack);
+        detailsBox_->setText(details->details);
+        shownRunner_->setText(details->caption);
+        runnerField_->setText(details->runnerNumber);
         nameDetails();
     }
     showSlots(); // the header reads "Runners" again
@@ -97,9 +97,9 @@ void RacePanel::nameDetails()
 {
     // For assistive technology: which runner the details are of, and the
     // details themselves, since a screen reader reads a label by its name.
-    const QString caption = thisHorse_->text();
-    formDisp_->setAccessibleName(caption.isEmpty() ? tr("Runner details") : tr("Details of %1").arg(caption));
-    formDisp_->setAccessibleDescription(formDisp_->text());
+    const QString caption = shownRunner_->text();
+    detailsBox_->setAccessibleName(caption.isEmpty() ? tr("Runner details") : tr("Details of %1").arg(caption));
+    detailsBox_->setAccessibleDescription(detailsBox_->text());
 }
 
 bool RacePanel::eventFilter(QObject *watched, QEvent *event)

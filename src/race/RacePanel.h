@@ -15,13 +15,13 @@ class QWidget;
 
 namespace card {
 
-class Link;
+class LinkLibrary;
 
 class RacePanel : public QObject {
     Q_OBJECT
 public:
     // window holds the controls named in the main window's layout table.
-    RacePanel(QWidget *window, Link &link);
+    RacePanel(QWidget *window, LinkLibrary &link);
 
     const RaceReader &reader() const { return reader_; }
 
@@ -35,14 +35,14 @@ private:
     void moveKeyboardStop(int index, bool focus);
     void nameDetails();
 
-    Link &link_;
+    LinkLibrary &link_;
     RaceReader reader_;
     std::array<QLabel *, RaceReader::kSlotCount> slots_{};
     int keyboardStop_ = 0; // the slot Tab stops on; 0 while none is filled
     QLineEdit *hostName_;
-    QLabel *formDisp_;
-    QLabel *thisHorse_;
-    QLineEdit *horseToBack_;
+    QLabel *detailsBox_;
+    QLabel *shownRunner_;
+    QLineEdit *runnerField_;
     QPushButton *getRunnersButton_ = nullptr;
 };
 

@@ -23,17 +23,17 @@ void RaceReader::getRunners(const QByteArray &rawChat, QString &hostName, const 
     const ChatSnapshot chat(rawChat);
     chat.writeScratchFile(scratchPath); // only a by-product: the click goes on without it
     detectHost(chat, hostName);
-    list2_.clear();
+    runnerLines_.clear();
     if (hostName.isEmpty()) {
         // Nothing reads these lines: keep the bytes, not a string per line.
         // Copied into the room the last click left, rather than shared, so
         // the link's buffer stays free for the next delivery.
-        waList_.clear();
+        chatLines_.clear();
         unread_.resize(rawChat.size());
         std::copy(rawChat.cbegin(), rawChat.cend(), unread_.begin());
         linesKept_ = false;
     } else {
-        waList_ = chat.lines(unreadStart(chat));
+        chatLines_ = chat.lines(unreadStart(chat));
         unread_.clear();
         linesKept_ = true;
         readRunners(hostName);
@@ -41,9 +41,9 @@ void RaceReader::getRunners(const QByteArray &rawChat, QString &hostName, const 
     resetHeader();
 }
 
-QStringList RaceReader::waList() const
+QStringList RaceReader::chatLines() const
 {
-    return linesKept_ ? waList_ : chatLines(unread_);
+    return linesKept_ ? chatLines_ : card::chatLines(unread_);
 }
 
 std::optional<RunnerDetails> RaceReader::runnerClicked(int index)
@@ -51,7 +51,7 @@ std::optional<RunnerDetails> RaceReader::runnerClicked(int index)
     resetHeader();
     if (index < 1 || index >= kSlotCount || slots_[index].caption.isEmpty())
         return std::nullopt;
-    return RunnerDetails{runnerDescription(list2_, index), slots_[index].caption, numberText(index)};
+    return RunnerDetails{runnerDescription(runnerLines_, index), slots_[index].caption, numberText(index)};
 }
 
 // Where the lines not yet read begin: after the last experts line, else
@@ -68,16 +68,16 @@ void RaceReader::readRunners(const QString &host)
 {
     // The host may still be printing: the next click starts from here even
     // when the experts line has scrolled out of the chat by then.
-    if (waList_.size() > 3)
-        resume_ = waList_[waList_.size() - 3];
-    list2_ = hostRunnerLines(waList_, host);
+    if (chatLines_.size() > 3)
+        resume_ = chatLines_[chatLines_.size() - 3];
+    runnerLines_ = hostRunnerLines(chatLines_, host);
     fillSlots();
 }
 
 void RaceReader::fillSlots()
 {
     slots_.fill(RunnerSlot{});
-    for (const QString &line : std::as_const(list2_)) {
+    for (const QString &line : std::as_const(runnerLines_)) {
         for (const RunnerEntry &entry : runnerEntries(line))
             slots_[entry.slot] = RunnerSlot{entry.caption, true};
     }

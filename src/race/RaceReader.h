@@ -6,7 +6,7 @@
 //   2. puts the host's name into the window's host field (HostDetection),
 //   3. drops the chat lines up to the last experts line, or up to the line
 //      where the previous click stopped reading (the resume marker),
-//   4. keeps the host's runner lines in list2() (RunnerLines),
+//   4. keeps the host's runner lines in runnerLines() (RunnerLines),
 //   5. fills the 20 runner slots from them; slot 0 is the header.
 // A click on a slot asks runnerClicked() what to show (RunnerDetails).
 // The window then refreshes its controls from what the reader reports.
@@ -31,9 +31,9 @@ struct RunnerSlot {
 
 // What a click on a filled slot shows.
 struct RunnerDetails {
-    QString formDisp;    // the runner's description up to its form guide
-    QString thisHorse;   // the slot's caption
-    QString horseToBack; // the slot's index as number text (' 3')
+    QString details;    // the runner's description up to its form guide
+    QString caption;   // the slot's caption
+    QString runnerNumber; // the slot's index as number text (' 3')
 };
 
 class RaceReader {
@@ -46,7 +46,7 @@ public:
     // the Windows-1252 bytes the link delivered.
     // hostName is the window's host field: detection may overwrite it, and
     // its text (untrimmed) is the speaker whose runner lines are read. With
-    // it empty, list2() is emptied and the slots keep their captions. A
+    // it empty, runnerLines() is emptied and the slots keep their captions. A
     // scratch file that cannot be written does not stop the click.
     void getRunners(const QByteArray &rawChat, QString &hostName,
                     const QString &scratchPath = QStringLiteral("temp.tmp"));
@@ -57,8 +57,8 @@ public:
 
     // The chat lines the last click read: with a host named, those after
     // the experts or resume line; with none, every line.
-    QStringList waList() const;
-    const QStringList &list2() const { return list2_; }
+    QStringList chatLines() const;
+    const QStringList &runnerLines() const { return runnerLines_; }
     const QString &resumeMarker() const { return resume_; }
     const std::array<RunnerSlot, kSlotCount> &slots() const { return slots_; }
 
@@ -68,10 +68,10 @@ private:
     void fillSlots();
     void resetHeader();
 
-    QStringList waList_;
+    QStringList chatLines_;
     QByteArray unread_;      // with no host named: the whole chat, as bytes
-    bool linesKept_ = true; // waList_ holds the lines, not unread_
-    QStringList list2_;
+    bool linesKept_ = true; // chatLines_ holds the lines, not unread_
+    QStringList runnerLines_;
     QString resume_;
     std::array<RunnerSlot, kSlotCount> slots_;
 };

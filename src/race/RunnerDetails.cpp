@@ -17,27 +17,27 @@ qsizetype lastLineWith(const QStringList &lines, const QString &text)
     return -1;
 }
 
-qsizetype startLine(const QStringList &list2, int index)
+qsizetype startLine(const QStringList &runnerLines, int index)
 {
     const QString number = statusText(index) + u'.';
-    qsizetype at = lastLineWith(list2, QStringLiteral("Runner #") + number);
+    qsizetype at = lastLineWith(runnerLines, QStringLiteral("Runner #") + number);
     if (at < 0)
-        at = lastLineWith(list2, QStringLiteral("Horse #") + number);
+        at = lastLineWith(runnerLines, QStringLiteral("Horse #") + number);
     return std::max<qsizetype>(at, 0);
 }
 
 } // namespace
 
-QString runnerDescription(const QStringList &list2, int index)
+QString runnerDescription(const QStringList &runnerLines, int index)
 {
     QString d;
-    for (qsizetype j = startLine(list2, index); j < list2.size(); ++j) {
+    for (qsizetype j = startLine(runnerLines, index); j < runnerLines.size(); ++j) {
         if (!d.isEmpty())
             d += u' ';
-        d += list2[j];
+        d += runnerLines[j];
         // "FormGuide:" holds no space, so joining cannot make one: the new
         // line alone decides, and the text is not searched again each time.
-        if (list2[j].contains(QLatin1String("FormGuide:")))
+        if (runnerLines[j].contains(QLatin1String("FormGuide:")))
             break;
     }
     return d;

@@ -6,11 +6,11 @@
 
 namespace card {
 
-// The lines of list2 from runner index's own line up to and including the
+// The lines of runnerLines from runner index's own line up to and including the
 // first that holds "FormGuide:" (or to the end), joined by single spaces.
 // Its own line is the last 'Runner #<index>.' line, else the last
 // 'Horse #<index>.' line, else the first line; the '.' keeps 'Horse #1.'
 // from matching 'Horse #12.'.
-QString runnerDescription(const QStringList &list2, int index);
+QString runnerDescription(const QStringList &runnerLines, int index);
 
 } // namespace card

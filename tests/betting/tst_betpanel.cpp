@@ -4,8 +4,8 @@
 #include "betting/BetEntry.h"
 #include "betting/BetPanel.h"
 #include "betting/BetSender.h"
-#include "link/LibraryLink.h"
-#include "main_window/DazaRovu.h"
+#include "link/LoadedLinkLibrary.h"
+#include "main_window/MainWindow.h"
 #include "support/RecordingLink.h"
 #include "support/TestPaths.h"
 #include "support/WindowDriver.h"
@@ -71,8 +71,8 @@ private:
     void startOnPracticeLibrary(const QByteArray &busy);
 
     QTemporaryDir dir;
-    std::unique_ptr<Link> link;
-    std::unique_ptr<DazaRovu> window;
+    std::unique_ptr<LinkLibrary> link;
+    std::unique_ptr<MainWindow> window;
     std::unique_ptr<WindowDriver> driver;
 };
 
@@ -83,7 +83,7 @@ void TestBetPanel::initTestCase()
 
 void TestBetPanel::startWindow()
 {
-    window = std::make_unique<DazaRovu>(*link);
+    window = std::make_unique<MainWindow>(*link);
     driver = std::make_unique<WindowDriver>(*window);
     QVERIFY(driver->showActive());
 }
@@ -397,7 +397,7 @@ void TestBetPanel::startOnPracticeLibrary(const QByteArray &busy)
     qputenv("WADAPI_BUSY", busy);
     qputenv("WADAPI_PACE", "0");
     QFile::remove(QStringLiteral("esp.log"));
-    link = std::make_unique<LibraryLink>(QStringList{test::kPracticeLibrary});
+    link = std::make_unique<LoadedLinkLibrary>(QStringList{test::kPracticeLibrary});
     QVERIFY(link->available());
     startWindow();
     driver->enter("HostName", QStringLiteral("Tote"));

@@ -6,8 +6,8 @@
 
 #include "betting/BetSender.h"
 #include "link/CardGlob.h"
-#include "link/LibraryLink.h"
-#include "main_window/DazaRovu.h"
+#include "link/LoadedLinkLibrary.h"
+#include "main_window/MainWindow.h"
 #include "support/RecordingLink.h"
 
 #include <QApplication>
@@ -60,7 +60,7 @@ private:
             qFatal("no control named %s", name);
         return c;
     }
-    void open(Link &link);
+    void open(LinkLibrary &link);
     void type(const char *field, const QString &text);
     void click(const char *button) { QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton); }
     void addBets();
@@ -73,8 +73,8 @@ private:
     QTemporaryDir dir_;
     // The links outlive the window.
     RecordingLink link_;
-    std::unique_ptr<LibraryLink> practice_;
-    std::unique_ptr<DazaRovu> window_;
+    std::unique_ptr<LoadedLinkLibrary> practice_;
+    std::unique_ptr<MainWindow> window_;
 };
 
 void TestSendProgress::initTestCase()
@@ -99,9 +99,9 @@ void TestSendProgress::cleanup()
     practice_.reset();
 }
 
-void TestSendProgress::open(Link &link)
+void TestSendProgress::open(LinkLibrary &link)
 {
-    window_ = std::make_unique<DazaRovu>(link);
+    window_ = std::make_unique<MainWindow>(link);
     CardGlob::statusCallback("0");
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
@@ -142,7 +142,7 @@ void TestSendProgress::slowClientGetsEveryBetWhileTheWindowStaysLive()
     qputenv("WADAPI_BUSY_AFTER", "0.4");
     qputenv("WADAPI_PACE", "0");
     QFile::remove(QStringLiteral("esp.log"));
-    practice_ = std::make_unique<LibraryLink>(); // from beside the test, as the program finds it
+    practice_ = std::make_unique<LoadedLinkLibrary>(); // from beside the test, as the program finds it
     QVERIFY2(practice_->available(), qPrintable(practice_->errorString()));
     open(*practice_); // the library reads its knobs now
     for (const char *knob : {"WADAPI_ESP_LOG", "WADAPI_BUSY_AFTER", "WADAPI_PACE"})

@@ -5,8 +5,8 @@
 //
 // The practice knobs are fixed here so that every machine takes the same
 // picture; the offscreen platform is the default, so no display is needed.
-#include "link/LibraryLink.h"
-#include "main_window/DazaRovu.h"
+#include "link/LoadedLinkLibrary.h"
+#include "main_window/MainWindow.h"
 #include "support/WindowDriver.h"
 
 #include <QApplication>
@@ -40,12 +40,12 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    card::LibraryLink link;
+    card::LoadedLinkLibrary link;
     if (!link.available()) {
         std::fprintf(stderr, "%s", qPrintable(link.errorString()));
         return 1;
     }
-    card::DazaRovu window(link);
+    card::MainWindow window(link);
     card::test::WindowDriver card(window);
     if (!card.showActive()) {
         std::fprintf(stderr, "the window never became active\n");

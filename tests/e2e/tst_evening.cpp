@@ -8,8 +8,8 @@
 #include <QTest>
 
 #include "link/CardGlob.h"
-#include "link/LibraryLink.h"
-#include "main_window/DazaRovu.h"
+#include "link/LoadedLinkLibrary.h"
+#include "main_window/MainWindow.h"
 #include "support/WindowDriver.h"
 #include "text/Cp1252.h"
 
@@ -82,8 +82,8 @@ private:
     QStringList captions() const;
 
     QTemporaryDir dir_;
-    std::unique_ptr<LibraryLink> link_;
-    std::unique_ptr<DazaRovu> window_;
+    std::unique_ptr<LoadedLinkLibrary> link_;
+    std::unique_ptr<MainWindow> window_;
     std::unique_ptr<test::WindowDriver> card_;
     QMap<int, QString> race1_;
     QString afterSend_; // the chat of the first fetch after the bets went
@@ -105,9 +105,9 @@ void TestEvening::initTestCase()
     QCOMPARE(qgetenv("WADAPI_PACE"), QByteArray("0"));
     QVERIFY(QDir::setCurrent(dir_.path())); // temp.tmp and DazaRovu.ini land here
 
-    link_ = std::make_unique<LibraryLink>();
+    link_ = std::make_unique<LoadedLinkLibrary>();
     QVERIFY2(link_->available(), qPrintable(link_->errorString()));
-    window_ = std::make_unique<DazaRovu>(*link_);
+    window_ = std::make_unique<MainWindow>(*link_);
     card_ = std::make_unique<test::WindowDriver>(*window_);
     QVERIFY(card_->showActive()); // the bet is typed
 }

@@ -6,7 +6,7 @@
 // listed, the total follows the listed lines, and every line goes out.
 #include <QTest>
 
-#include "main_window/DazaRovu.h"
+#include "main_window/MainWindow.h"
 #include "support/RecordingLink.h"
 #include "support/WindowDriver.h"
 #include "text/Cp1252.h"
@@ -87,7 +87,7 @@ private:
 
     QTemporaryDir dir;
     std::unique_ptr<card::test::RecordingLink> link;
-    std::unique_ptr<DazaRovu> window;
+    std::unique_ptr<MainWindow> window;
     std::unique_ptr<card::test::WindowDriver> driver;
 };
 
@@ -99,7 +99,7 @@ void TestHostile::initTestCase()
 void TestHostile::init()
 {
     link = std::make_unique<card::test::RecordingLink>();
-    window = std::make_unique<DazaRovu>(*link);
+    window = std::make_unique<MainWindow>(*link);
     // The chat buffer and the status cell are process-wide: start each row
     // with no chat and a status that lets every message through.
     link->text("");

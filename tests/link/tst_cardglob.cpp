@@ -1,7 +1,7 @@
 #include <QTest>
 
 #include "link/CardGlob.h"
-#include "link/LibraryLink.h"
+#include "link/LoadedLinkLibrary.h"
 #include "support/RecordingLink.h"
 
 #include <thread>
@@ -251,7 +251,7 @@ void TestCardGlob::noCallInsideACall()
 
 void TestCardGlob::missingLibrary()
 {
-    LibraryLink missing(QStringList{QStringLiteral("/nonexistent/libwadapi.so")});
+    LoadedLinkLibrary missing(QStringList{QStringLiteral("/nonexistent/libwadapi.so")});
     QVERIFY(!missing.available());
     QVERIFY(missing.errorString().contains(QStringLiteral("/nonexistent/libwadapi.so")));
     // Every call is harmless, and a send says that nothing was called.
@@ -265,7 +265,7 @@ void TestCardGlob::incompleteLibrary()
 {
     // Qt Test's own library loads fine but has none of the six entry points.
     const QString qtTest = QStringLiteral(CARD_QTTEST_LIBRARY);
-    LibraryLink incomplete(QStringList{qtTest});
+    LoadedLinkLibrary incomplete(QStringList{qtTest});
     QVERIFY(!incomplete.available());
     CardGlob::open(incomplete);
     QCOMPARE(CardGlob::trySendToHost(incomplete, kTote, kBet), Try::NoLink);

@@ -4,7 +4,7 @@
 // press action that does what a click does.
 #include <QTest>
 
-#include "main_window/DazaRovu.h"
+#include "main_window/MainWindow.h"
 #include "support/RecordingLink.h"
 #include "support/WindowDriver.h"
 
@@ -51,7 +51,7 @@ private:
 
     QTemporaryDir dir;
     std::unique_ptr<RecordingLink> link;
-    std::unique_ptr<DazaRovu> window;
+    std::unique_ptr<MainWindow> window;
     std::unique_ptr<WindowDriver> driver;
 };
 
@@ -67,7 +67,7 @@ void TestAccessibility::initTestCase()
 void TestAccessibility::init()
 {
     link = std::make_unique<RecordingLink>();
-    window = std::make_unique<DazaRovu>(*link);
+    window = std::make_unique<MainWindow>(*link);
     link->text(""); // the chat buffer is process-wide: start each test empty
     link->chatText = kRunners;
     driver = std::make_unique<WindowDriver>(*window);

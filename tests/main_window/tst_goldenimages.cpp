@@ -14,7 +14,7 @@
 #include "controls/ControlFactory.h"
 #include "info/CardPicture.h"
 #include "info/HelpWindows.h"
-#include "main_window/DazaRovu.h"
+#include "main_window/MainWindow.h"
 #include "support/ImageCompare.h"
 #include "support/RecordingLink.h"
 #include "support/WindowDriver.h"
@@ -99,7 +99,7 @@ private:
 
     QTemporaryDir dir_;
     std::unique_ptr<RecordingLink> link_;
-    std::unique_ptr<DazaRovu> window_;
+    std::unique_ptr<MainWindow> window_;
     std::unique_ptr<WindowDriver> driver_;
     bool update_ = false;
 };
@@ -127,7 +127,7 @@ void TestGoldenImages::initTestCase()
 void TestGoldenImages::init()
 {
     link_ = std::make_unique<RecordingLink>();
-    window_ = std::make_unique<DazaRovu>(*link_);
+    window_ = std::make_unique<MainWindow>(*link_);
     link_->text(""); // the chat buffer is process-wide
     driver_ = std::make_unique<WindowDriver>(*window_);
     QVERIFY(driver_->showActive());

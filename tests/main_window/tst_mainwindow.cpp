@@ -1,7 +1,7 @@
 #include <QTest>
 
 #include "info/HelpWindows.h"
-#include "main_window/DazaRovu.h"
+#include "main_window/MainWindow.h"
 #include "controls/Layout.h"
 #include "info/CardPicture.h"
 #include "support/RecordingLink.h"
@@ -69,7 +69,7 @@ void TestMainWindow::initTestCase()
 void TestMainWindow::windowAndIcon()
 {
     RecordingLink link;
-    DazaRovu w(link);
+    MainWindow w(link);
     QCOMPARE(w.objectName(), QStringLiteral("DazaRovu"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Corvenna Race Card V.4"));
     // The inside is the window's size, so the bottom row of buttons fits.
@@ -82,7 +82,7 @@ void TestMainWindow::windowAndIcon()
 void TestMainWindow::tabOrder()
 {
     RecordingLink link;
-    DazaRovu w(link);
+    MainWindow w(link);
     WindowDriver card(w);
     QVERIFY(card.showActive());
     const QStringList order{"BetAmount", "HorseToBack", "BetType", "AddBets", "BetList", "DeleteBet", "ClearBet",
@@ -114,7 +114,7 @@ void TestMainWindow::betByKeyboardAlone()
     QFETCH(QString, bookie);
     QFETCH(QByteArray, sentTo);
     RecordingLink link;
-    DazaRovu w(link);
+    MainWindow w(link);
     link.status("0"); // the status cell is process-wide: not busy
     WindowDriver card(w);
     QVERIFY(card.showActive());
@@ -150,7 +150,7 @@ void TestMainWindow::betByKeyboardAlone()
 void TestMainWindow::stateAfterStartUp()
 {
     RecordingLink link;
-    DazaRovu w(link);
+    MainWindow w(link);
     QCOMPARE(link.calls, QStringList({"InitDDE", "DapiRegister"}));
     for (int r = 1; r <= 20; ++r) {
         auto *slot = w.findChild<QLabel *>(QStringLiteral("Runner(%1)").arg(r));
@@ -169,8 +169,8 @@ void TestMainWindow::shutDownOrderAndSettings()
 {
     QFile::remove(QStringLiteral("DazaRovu.ini"));
     RecordingLink link;
-    DazaRovu w(link);
-    QSignalSpy ended(&w, &DazaRovu::shutDown);
+    MainWindow w(link);
+    QSignalSpy ended(&w, &MainWindow::shutDown);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     QTest::mouseClick(w.findChild<QWidget *>(QStringLiteral("Help")), Qt::LeftButton);
@@ -194,11 +194,11 @@ void TestMainWindow::positionComesBack()
     ini.write("[Corvenna Race Card Program]\r\n 1500\r\n 3000\r\n\r\n");
     ini.close();
     RecordingLink link;
-    DazaRovu w(link);
+    MainWindow w(link);
     QCOMPARE(w.pos(), QPoint(200, 100));
     w.move(30, 40);
     w.close();
-    DazaRovu again(link);
+    MainWindow again(link);
     QCOMPARE(again.pos(), QPoint(30, 40));
 }
 
@@ -209,7 +209,7 @@ void TestMainWindow::onTop()
         QSKIP("Only a real window has the topmost style; tst_mainwindow_native runs this on the windows platform");
 #endif
     RecordingLink link;
-    DazaRovu w(link);
+    MainWindow w(link);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const QRect before = w.geometry();
@@ -226,13 +226,13 @@ void TestMainWindow::onTop()
 void TestMainWindow::missingLinkIsToldOnce()
 {
     RecordingLink present;
-    DazaRovu ok(present);
+    MainWindow ok(present);
     ok.warnIfLinkMissing();
     QVERIFY(!ok.findChild<QMessageBox *>());
 
     RecordingLink missing;
     missing.isAvailable = false;
-    DazaRovu w(missing);
+    MainWindow w(missing);
     w.warnIfLinkMissing();
     auto *box = w.findChild<QMessageBox *>(QStringLiteral("LinkMissing"));
     QVERIFY(box);

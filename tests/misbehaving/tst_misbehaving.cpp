@@ -9,9 +9,9 @@
 
 #include "betting/BetSender.h"
 #include "link/CardGlob.h"
-#include "link/LibraryLink.h"
+#include "link/LoadedLinkLibrary.h"
 #include "support/TestPaths.h"
-#include "main_window/DazaRovu.h"
+#include "main_window/MainWindow.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -129,13 +129,13 @@ void TestMisbehaving::misbehavingLibrary()
     QFETCH(int, tries);
     QFETCH(QString, notice);
 
-    LibraryLink link(QStringList{libraryPath(library)});
+    LoadedLinkLibrary link(QStringList{libraryPath(library)});
     QVERIFY2(link.available(), qPrintable(link.errorString()));
     auto *log = reinterpret_cast<const char *(*)()>(QLibrary(libraryPath(library)).resolve("MisbehavingLog"));
     auto *late = reinterpret_cast<void (*)()>(QLibrary(libraryPath(library)).resolve("MisbehavingLateCallbacks"));
     QVERIFY(log && late);
 
-    auto window = std::make_unique<DazaRovu>(link);
+    auto window = std::make_unique<MainWindow>(link);
     CardGlob::statusCallback("0"); // the status cell outlives a window: start each row alike
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));

@@ -2,7 +2,7 @@
 // controls over a scripted link.
 #include <QTest>
 
-#include "main_window/DazaRovu.h"
+#include "main_window/MainWindow.h"
 #include "support/RecordingLink.h"
 #include "support/TestPaths.h"
 #include "support/WindowDriver.h"
@@ -47,7 +47,7 @@ private:
 
     QTemporaryDir dir;
     std::unique_ptr<card::test::RecordingLink> link;
-    std::unique_ptr<DazaRovu> window;
+    std::unique_ptr<MainWindow> window;
     std::unique_ptr<card::test::WindowDriver> driver;
 };
 
@@ -59,7 +59,7 @@ void TestRacePanel::initTestCase()
 void TestRacePanel::init()
 {
     link = std::make_unique<card::test::RecordingLink>();
-    window = std::make_unique<DazaRovu>(*link);
+    window = std::make_unique<MainWindow>(*link);
     link->text(""); // the chat buffer is process-wide: start each test empty
     link->status("0"); // so is the status cell: not busy
     driver = std::make_unique<card::test::WindowDriver>(*window);

@@ -82,7 +82,7 @@ void TestRaceReader::meetings_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("host");
-    QTest::addColumn<QStringList>("list2");
+    QTest::addColumn<QStringList>("runnerLines");
     QTest::addColumn<QStringList>("slots");
     QTest::newRow("clean horse meeting")
         << "horse_meeting.txt" << "Tote"
@@ -120,25 +120,25 @@ void TestRaceReader::meetings()
 {
     QFETCH(QString, file);
     QFETCH(QString, host);
-    QFETCH(QStringList, list2);
+    QFETCH(QStringList, runnerLines);
     QFETCH(QStringList, slots);
     RaceReader reader;
     QString hostName;
     reader.getRunners(fixture(file), hostName);
     QCOMPARE(hostName, host);
-    QCOMPARE(reader.list2(), list2);
+    QCOMPARE(reader.runnerLines(), runnerLines);
     QCOMPARE(filledSlots(reader), slots);
     // What was read stops at the last experts line: the host's.
-    QVERIFY(!reader.waList().join(u'\n').contains(expertsMarker()));
+    QVERIFY(!reader.chatLines().join(u'\n').contains(expertsMarker()));
 }
 
 void TestRaceReader::details_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<int>("index");
-    QTest::addColumn<QString>("formDisp");
-    QTest::addColumn<QString>("thisHorse");
-    QTest::addColumn<QString>("horseToBack");
+    QTest::addColumn<QString>("details");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("runnerNumber");
     QTest::newRow("background line left out")
         << "horse_meeting.txt" << 1
         << "Horse #1. Dobbin: a fine stayer who likes soft ground Trained by Mrs Hay, ridden by Jo Small FormGuide: 1-2-1"
@@ -164,9 +164,9 @@ void TestRaceReader::details()
     reader.getRunners(fixture(file), hostName);
     const std::optional<RunnerDetails> shown = reader.runnerClicked(index);
     QVERIFY(shown);
-    QTEST(shown->formDisp, "formDisp");
-    QTEST(shown->thisHorse, "thisHorse");
-    QTEST(shown->horseToBack, "horseToBack");
+    QTEST(shown->details, "details");
+    QTEST(shown->caption, "caption");
+    QTEST(shown->runnerNumber, "runnerNumber");
 }
 
 void TestRaceReader::scrolledChatResumesReading()
@@ -181,15 +181,15 @@ void TestRaceReader::scrolledChatResumesReading()
     // so only what the host printed since is read.
     reader.getRunners(fixture("scrolled_second.txt"), hostName);
     QCOMPARE(hostName, QStringLiteral("Tote"));
-    QCOMPARE(reader.waList().first(), QStringLiteral("Ann: come on Bluebell"));
-    QCOMPARE(reader.list2(), (QStringList{"Horse #3. Clover: a late developer", "FormGuide: 5-2-3"}));
+    QCOMPARE(reader.chatLines().first(), QStringLiteral("Ann: come on Bluebell"));
+    QCOMPARE(reader.runnerLines(), (QStringList{"Horse #3. Clover: a late developer", "FormGuide: 5-2-3"}));
     QCOMPARE(filledSlots(reader), QStringList{"3|3. Clover"});
     QCOMPARE(reader.resumeMarker(), "Tote: " + NB + "Horse #3. Clover: a late developer");
 
     // Without the marker the same chat is read again from its first line.
     RaceReader fresh;
     fresh.getRunners(fixture("scrolled_second.txt"), hostName);
-    QCOMPARE(fresh.list2().first(), QStringLiteral("FormGuide: 1-2-1"));
+    QCOMPARE(fresh.runnerLines().first(), QStringLiteral("FormGuide: 1-2-1"));
     QCOMPARE(filledSlots(fresh), (QStringList{"2|2. Bluebell", "3|3. Clover"}));
 }
 
@@ -204,15 +204,15 @@ void TestRaceReader::noHostKeepsSlots()
     const QByteArray chat = "Ann: anyone racing?\r\n\r\nBob: not yet";
     reader.getRunners(chat, hostName);
     QCOMPARE(hostName, QString());
-    QCOMPARE(reader.waList(), (QStringList{"Ann: anyone racing?", "Bob: not yet"}));
-    QVERIFY(reader.list2().isEmpty());
+    QCOMPARE(reader.chatLines(), (QStringList{"Ann: anyone racing?", "Bob: not yet"}));
+    QVERIFY(reader.runnerLines().isEmpty());
     QCOMPARE(filledSlots(reader), before);
 
     const std::optional<RunnerDetails> shown = reader.runnerClicked(2);
     QVERIFY(shown);
-    QCOMPARE(shown->formDisp, QString());
-    QCOMPARE(shown->thisHorse, QStringLiteral("2. Bluebell"));
-    QCOMPARE(shown->horseToBack, QStringLiteral(" 2"));
+    QCOMPARE(shown->details, QString());
+    QCOMPARE(shown->caption, QStringLiteral("2. Bluebell"));
+    QCOMPARE(shown->runnerNumber, QStringLiteral(" 2"));
 }
 
 void TestRaceReader::clickOnHeaderOrEmptySlot()
@@ -252,7 +252,7 @@ namespace {
 // The click read line by line, step for step as the chat is meant to be
 // read, with none of the reader's shortcuts over the bytes.
 struct LineByLine {
-    QStringList waList, list2;
+    QStringList chatLines, runnerLines;
     QString resume = expertsMarker();
 
     static QStringList readBack(const QString &raw)
@@ -276,37 +276,37 @@ struct LineByLine {
     qsizetype last(const QString &marker) const
     {
         qsizetype at = -1;
-        for (qsizetype i = 0; i < waList.size(); ++i)
-            at = find(waList[i], marker) > 0 ? i : at;
+        for (qsizetype i = 0; i < chatLines.size(); ++i)
+            at = find(chatLines[i], marker) > 0 ? i : at;
         return at;
     }
     void name(const QString &marker, QString &host) const
     {
         const qsizetype i = last(marker);
-        const qsizetype at = i < 0 ? 0 : find(waList[i], marker);
+        const qsizetype at = i < 0 ? 0 : find(chatLines[i], marker);
         if (at >= 3)
-            host = trim(left(waList[i], at - 3));
+            host = trim(left(chatLines[i], at - 3));
     }
     void click(const QString &raw, QString &host)
     {
-        waList = readBack(raw);
+        chatLines = readBack(raw);
         name(expertsMarker(), host);
         name(readyMarker(), host);
         name(hostBannerMarker(), host);
-        list2.clear();
+        runnerLines.clear();
         if (host.isEmpty())
             return;
         qsizetype k = last(expertsMarker());
         if (k < 0)
             k = last(resume);
-        waList.erase(waList.begin(), waList.begin() + (k + 1));
-        if (waList.size() > 3)
-            resume = waList[waList.size() - 3];
-        for (const QString &line : std::as_const(waList)) {
+        chatLines.erase(chatLines.begin(), chatLines.begin() + (k + 1));
+        if (chatLines.size() > 3)
+            resume = chatLines[chatLines.size() - 3];
+        for (const QString &line : std::as_const(chatLines)) {
             const QString p = trim(line);
             if (p.startsWith(host + u':') && !p.contains("Background for Horse Number")
                 && mid(p, host.size() + 1).contains(NB))
-                list2 << trim(mid(mid(p, host.size() + 1), 4));
+                runnerLines << trim(mid(mid(p, host.size() + 1), 4));
         }
     }
 };
@@ -347,9 +347,9 @@ void TestRaceReader::matchesLineByLineReading()
             const QByteArray where = "round " + QByteArray::number(round) + " click "
                 + QByteArray::number(click) + ": " + chat.toUtf8().toPercentEncoding(" :#");
             QVERIFY2(host == expectedHost, where);
-            QVERIFY2(reader.waList() == expected.waList, where);
+            QVERIFY2(reader.chatLines() == expected.chatLines, where);
             QVERIFY2(reader.resumeMarker() == expected.resume, where);
-            QVERIFY2(reader.list2() == expected.list2, where);
+            QVERIFY2(reader.runnerLines() == expected.runnerLines, where);
             // The chat scrolls: older text goes, new text comes.
             chat = chat.mid(random.bounded(int(chat.size()) + 1)) + randomChat(random);
         }

@@ -22,7 +22,7 @@ void TestRunnerLines::hostRunnerLines_data()
 {
     QTest::addColumn<QStringList>("chat");
     QTest::addColumn<QString>("host");
-    QTest::addColumn<QStringList>("list2");
+    QTest::addColumn<QStringList>("runnerLines");
     QTest::newRow("host's runner line kept without the name")
         << QStringList{"Tote: " + NB + "Horse #3. Dobbin: a fine stayer"} << "Tote"
         << QStringList{"Horse #3. Dobbin: a fine stayer"};
@@ -54,8 +54,8 @@ void TestRunnerLines::hostRunnerLines()
 {
     QFETCH(QStringList, chat);
     QFETCH(QString, host);
-    QFETCH(QStringList, list2);
-    QCOMPARE(card::hostRunnerLines(chat, host), list2);
+    QFETCH(QStringList, runnerLines);
+    QCOMPARE(card::hostRunnerLines(chat, host), runnerLines);
 }
 
 void TestRunnerLines::runnerEntries_data()
@@ -109,7 +109,7 @@ void TestRunnerLines::runnerDescription_data()
         "Horse #1. Dobbin: a fine stayer", "Trained by Mrs Hay", "FormGuide: 1-2-1",
         "Horse #10. Thunder: the favourite", "FormGuide: 1-1-4",
     };
-    QTest::addColumn<QStringList>("list2");
+    QTest::addColumn<QStringList>("runnerLines");
     QTest::addColumn<int>("index");
     QTest::addColumn<QString>("shown");
     QTest::newRow("own line to form guide")
@@ -134,10 +134,10 @@ void TestRunnerLines::runnerDescription_data()
 
 void TestRunnerLines::runnerDescription()
 {
-    QFETCH(QStringList, list2);
+    QFETCH(QStringList, runnerLines);
     QFETCH(int, index);
     QFETCH(QString, shown);
-    QCOMPARE(card::runnerDescription(list2, index), shown);
+    QCOMPARE(card::runnerDescription(runnerLines, index), shown);
 }
 
 QTEST_GUILESS_MAIN(TestRunnerLines)

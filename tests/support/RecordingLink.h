@@ -1,7 +1,7 @@
 // A scripted stand-in for the chat link library that records every call.
 #pragma once
 
-#include "link/Link.h"
+#include "link/LinkLibrary.h"
 
 #include <QByteArray>
 #include <QList>
@@ -20,7 +20,7 @@ struct SentMessage {
     QByteArray text;
 };
 
-class RecordingLink : public card::Link {
+class RecordingLink : public card::LinkLibrary {
 public:
     bool isAvailable = true;
     QStringList calls;                  // entry point names, in call order

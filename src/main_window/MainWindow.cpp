@@ -1,4 +1,4 @@
-#include "DazaRovu.h"
+#include "MainWindow.h"
 
 #include "controls/ControlFactory.h"
 #include "Settings.h"
@@ -9,7 +9,7 @@
 #include "link/CardGlob.h"
 #include "race/RacePanel.h"
 #include "race/RaceReader.h"
-#include "link/Link.h"
+#include "link/LinkLibrary.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,7 +30,7 @@
 
 namespace card {
 
-DazaRovu::DazaRovu(Link &link, QWidget *parent)
+MainWindow::MainWindow(LinkLibrary &link, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint),
@@ -48,7 +48,7 @@ DazaRovu::DazaRovu(Link &link, QWidget *parent)
     restorePosition();
     new BetPanel(this, link_);
 
-    connect(control<QCheckBox>(this, "StayOnTop"), &QCheckBox::toggled, this, &DazaRovu::setStayOnTop);
+    connect(control<QCheckBox>(this, "StayOnTop"), &QCheckBox::toggled, this, &MainWindow::setStayOnTop);
     new RulesPanel(control<QPlainTextEdit>(this, "Text1"), control<QPushButton>(this, "Command1"), this);
     help_ = new HelpWindows(this);
     connect(control<QPushButton>(this, "Help"), &QPushButton::clicked, help_, &HelpWindows::showHelp);
@@ -56,7 +56,7 @@ DazaRovu::DazaRovu(Link &link, QWidget *parent)
     nameFields();
 }
 
-void DazaRovu::setKeyboardOrder()
+void MainWindow::setKeyboardOrder()
 {
     // The order a player works in: a bet, the list, sending, then reading
     // the race and the rest. Tab from the last goes back to the first. The
@@ -85,7 +85,7 @@ void DazaRovu::setKeyboardOrder()
         w->setFocusPolicy(Qt::NoFocus);
 }
 
-void DazaRovu::nameFields()
+void MainWindow::nameFields()
 {
     // What a screen reader calls each field: the caption the window shows
     // over it. Names live only in the accessibility layer.
@@ -113,9 +113,9 @@ void DazaRovu::nameFields()
     control<QWidget>(this, "BetList")->setAccessibleName(tr("Bets"));
 }
 
-DazaRovu::~DazaRovu() = default;
+MainWindow::~MainWindow() = default;
 
-void DazaRovu::warnIfLinkMissing()
+void MainWindow::warnIfLinkMissing()
 {
     if (link_.available())
         return;
@@ -127,7 +127,7 @@ void DazaRovu::warnIfLinkMissing()
                   "library is installed beside the race card."));
 }
 
-void DazaRovu::restorePosition()
+void MainWindow::restorePosition()
 {
     const std::optional<StoredPosition> stored = readSettings(QString::fromLatin1(kSettingsFile));
     if (!stored)
@@ -143,12 +143,12 @@ void DazaRovu::restorePosition()
     move(toPixels(pos.left), toPixels(pos.top));
 }
 
-void DazaRovu::savePosition() const
+void MainWindow::savePosition() const
 {
     writeSettings(QString::fromLatin1(kSettingsFile), {toTwips(x()), toTwips(y())});
 }
 
-void DazaRovu::setStayOnTop(bool onTop)
+void MainWindow::setStayOnTop(bool onTop)
 {
 #ifdef Q_OS_WIN
     // Changes the stacking only: no move, no resize, no activation.
@@ -164,7 +164,7 @@ void DazaRovu::setStayOnTop(bool onTop)
 #endif
 }
 
-void DazaRovu::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     // Closing cannot be cancelled, and runs once.
     event->accept();

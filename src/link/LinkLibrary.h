@@ -6,9 +6,9 @@
 
 namespace card {
 
-class Link {
+class LinkLibrary {
 public:
-    virtual ~Link() = default;
+    virtual ~LinkLibrary() = default;
 
     // False when the library or one of its entry points could not be found;
     // every call is then a no-op.

@@ -17,15 +17,15 @@ class QCloseEvent;
 namespace card {
 
 class HelpWindows;
-class Link;
+class LinkLibrary;
 
-class DazaRovu : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
     // Start-up: opens the link, restores the saved position and prepares
     // every control. The link must outlive the window.
-    explicit DazaRovu(Link &link, QWidget *parent = nullptr);
-    ~DazaRovu() override;
+    explicit MainWindow(LinkLibrary &link, QWidget *parent = nullptr);
+    ~MainWindow() override;
 
     // Tells the player, once, when the chat cannot be reached.
     void warnIfLinkMissing();
@@ -44,7 +44,7 @@ private:
     void savePosition() const;
     void setStayOnTop(bool onTop);
 
-    Link &link_;
+    LinkLibrary &link_;
     HelpWindows *help_ = nullptr;
     bool closing_ = false;
 };

@@ -1,4 +1,4 @@
-#include "LibraryLink.h"
+#include "LoadedLinkLibrary.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -13,7 +13,7 @@ constexpr char kFileName[] = "libwadapi.so";
 #endif
 } // namespace
 
-QStringList LibraryLink::defaultCandidates()
+QStringList LoadedLinkLibrary::defaultCandidates()
 {
     const QString name = QString::fromLatin1(kFileName);
     QStringList candidates;
@@ -23,7 +23,7 @@ QStringList LibraryLink::defaultCandidates()
     return candidates;
 }
 
-LibraryLink::LibraryLink(const QStringList &candidates)
+LoadedLinkLibrary::LoadedLinkLibrary(const QStringList &candidates)
 {
     for (const QString &candidate : candidates) {
         library_.setFileName(candidate);
@@ -37,11 +37,11 @@ LibraryLink::LibraryLink(const QStringList &candidates)
     }
 }
 
-LibraryLink::~LibraryLink() = default; // the library stays mapped until exit
+LoadedLinkLibrary::~LoadedLinkLibrary() = default; // the library stays mapped until exit
 
 // Every entry point is resolved up front, so a library missing one is
 // treated as absent rather than failing halfway through a click.
-bool LibraryLink::resolveAll()
+bool LoadedLinkLibrary::resolveAll()
 {
     initDDE_ = reinterpret_cast<InitDDEFn>(library_.resolve("InitDDE"));
     register_ = reinterpret_cast<DapiRegisterFn>(library_.resolve("DapiRegister"));
@@ -52,37 +52,37 @@ bool LibraryLink::resolveAll()
     return initDDE_ && register_ && getAllText_ && communicate_ && unregister_ && kill_;
 }
 
-void LibraryLink::initDDE(char *title, StatusCallback s, EventCallback e, TextCallback t)
+void LoadedLinkLibrary::initDDE(char *title, StatusCallback s, EventCallback e, TextCallback t)
 {
     if (loaded_)
         initDDE_(title, s, e, t);
 }
 
-void LibraryLink::registerTitle(char *title)
+void LoadedLinkLibrary::registerTitle(char *title)
 {
     if (loaded_)
         register_(title);
 }
 
-void LibraryLink::getAllText(char *title)
+void LoadedLinkLibrary::getAllText(char *title)
 {
     if (loaded_)
         getAllText_(title);
 }
 
-void LibraryLink::communicate(char *title, long mode, char *name, char *text)
+void LoadedLinkLibrary::communicate(char *title, long mode, char *name, char *text)
 {
     if (loaded_)
         communicate_(title, mode, name, text);
 }
 
-void LibraryLink::unregisterTitle(char *title)
+void LoadedLinkLibrary::unregisterTitle(char *title)
 {
     if (loaded_)
         unregister_(title);
 }
 
-void LibraryLink::kill()
+void LoadedLinkLibrary::kill()
 {
     if (loaded_)
         kill_();

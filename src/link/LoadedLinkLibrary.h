@@ -2,7 +2,7 @@
 // own folder, then through the system's normal search.
 #pragma once
 
-#include "Link.h"
+#include "LinkLibrary.h"
 
 #include <QLibrary>
 #include <QString>
@@ -10,12 +10,12 @@
 
 namespace card {
 
-class LibraryLink final : public Link {
+class LoadedLinkLibrary final : public LinkLibrary {
 public:
     // Tries each candidate file name or path in turn; the first library that
     // provides all six entry points wins.
-    explicit LibraryLink(const QStringList &candidates = defaultCandidates());
-    ~LibraryLink() override;
+    explicit LoadedLinkLibrary(const QStringList &candidates = defaultCandidates());
+    ~LoadedLinkLibrary() override;
 
     static QStringList defaultCandidates();
 
