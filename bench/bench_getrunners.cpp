@@ -3,7 +3,7 @@
 // scratch file rewritten, the host found and the runners read. Each size is
 // set against a baseline that only walks the same bytes to find the line
 // ends, so the ratio says how many such passes a click costs.
-#include "link/CardGlob.h"
+#include "link/ChatLink.h"
 #include "race/Markers.h"
 #include "race/RaceReader.h"
 #include "text/Cp1252.h"
@@ -128,9 +128,9 @@ void baseline(const QByteArray &bytes)
 
 // Hands the chat to the text callback during DapiGetAllText, as a link
 // library does.
-class ChatLink : public LinkLibrary {
+class ChatLibrary : public LinkLibrary {
 public:
-    explicit ChatLink(const QByteArray &chat) : chat_(chat) {}
+    explicit ChatLibrary(const QByteArray &chat) : chat_(chat) {}
     bool available() const override { return true; }
     void initDDE(char *, StatusCallback, EventCallback, TextCallback t) override { text_ = t; }
     void registerTitle(char *) override {}
@@ -147,17 +147,18 @@ private:
 // The click as the race panel makes it.
 Timing clickMs(const QByteArray &bytes, bool withHost, const QString &scratchPath)
 {
-    ChatLink link(bytes);
-    CardGlob::open(link);
+    ChatLibrary library(bytes);
+    ChatLink link(library);
+    link.open();
     RaceReader reader;
     QString hostName;
     const Timing timing = timeRuns([&] {
         if (!withHost)
             hostName.clear();
-        if (const std::optional<QByteArray> chat = CardGlob::fetchChat(link))
+        if (const std::optional<QByteArray> chat = link.fetchChat())
             reader.getRunners(*chat, hostName, scratchPath);
     });
-    CardGlob::close(link);
+    link.close();
     return timing;
 }
 

@@ -8,7 +8,7 @@
 // plain way, and every slot and detail shown must follow from them.
 #include "FuzzSupport.h"
 
-#include "link/CardGlob.h"
+#include "link/ChatLink.h"
 #include "race/Markers.h"
 #include "race/RaceReader.h"
 #include "text/Cp1252.h"
@@ -134,13 +134,13 @@ void clickEverySlot(RaceReader &reader)
 }
 
 // One click. Checks what the click must have done against the plain reading.
-void click(RaceReader &reader, LinkLibrary &link, const QStringList &lines, QString &host)
+void click(RaceReader &reader, ChatLink &link, const QStringList &lines, QString &host)
 {
     const QString hostBefore = host;
     const QString resumeBefore = reader.resumeMarker();
     const auto slotsBefore = reader.slots();
 
-    const std::optional<QByteArray> chat = CardGlob::fetchChat(link);
+    const std::optional<QByteArray> chat = link.fetchChat();
     require(chat.has_value(), "the text callback's delivery is taken");
     reader.getRunners(*chat, host, fuzz::scratchPath("temp.tmp"));
 
@@ -168,7 +168,7 @@ void click(RaceReader &reader, LinkLibrary &link, const QStringList &lines, QStr
 
 // Hands the input to the text callback during DapiGetAllText, as a zero-
 // terminated string: a library's chat ends at its first NUL byte.
-class ChatLink : public LinkLibrary {
+class ChatLibrary : public LinkLibrary {
 public:
     QByteArray chat;
     bool available() const override { return true; }
@@ -183,22 +183,29 @@ private:
     TextCallback text_ = nullptr;
 };
 
-ChatLink &openLink()
+// The link stays open over every input, as over a player's evening.
+struct OpenLink {
+    ChatLibrary library;
+    ChatLink link{library};
+    OpenLink() { link.open(); }
+};
+
+OpenLink &openLink()
 {
-    static ChatLink link;
-    static const bool opened = (CardGlob::open(link), true);
-    (void)opened;
-    return link;
+    static OpenLink opened;
+    return opened;
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    ChatLink &link = openLink();
-    link.chat = QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
-    const qsizetype nul = link.chat.indexOf('\0');
-    const QByteArray bytes = nul < 0 ? link.chat : link.chat.left(nul);
+    OpenLink &opened = openLink();
+    ChatLink &link = opened.link;
+    QByteArray &input = opened.library.chat;
+    input = QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
+    const qsizetype nul = input.indexOf('\0');
+    const QByteArray bytes = nul < 0 ? input : input.left(nul);
     const QStringList lines = plainLines(bytes + "\r\n");
 
     RaceReader reader;
@@ -206,7 +213,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     click(reader, link, lines, host);
     // The chat is kept as the bytes delivered, so the scratch file holds
     // them exactly.
-    require(CardGlob::rawChat() == bytes, "the raw chat buffer holds the bytes up to the first NUL");
+    require(link.rawChat() == bytes, "the raw chat buffer holds the bytes up to the first NUL");
     require(fuzz::readAll(fuzz::scratchPath("temp.tmp")) == bytes + "\r\n",
             "the scratch file holds the chat bytes and CR LF");
 

@@ -14,7 +14,7 @@
 
 namespace card {
 
-BetPanel::BetPanel(QWidget *window, LinkLibrary &link)
+BetPanel::BetPanel(QWidget *window, ChatLink &link)
     : QObject(window), window_(window), link_(link),
       amount_(control<EntryField>(window, "BetAmount")),
       runner_(control<QLineEdit>(window, "HorseToBack")),

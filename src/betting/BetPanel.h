@@ -16,14 +16,14 @@ class QWidget;
 namespace card {
 
 class EntryField;
-class LinkLibrary;
+class ChatLink;
 class SendProgress;
 
 class BetPanel : public QObject {
     Q_OBJECT
 public:
     // window holds the controls named in the main window's layout table.
-    BetPanel(QWidget *window, LinkLibrary &link);
+    BetPanel(QWidget *window, ChatLink &link);
 
     const BetBook &book() const { return book_; }
 
@@ -41,7 +41,7 @@ private:
     void nameTotal();
 
     QWidget *window_;
-    LinkLibrary &link_;
+    ChatLink &link_;
     BetBook book_;
     EntryField *amount_;
     QLineEdit *runner_;

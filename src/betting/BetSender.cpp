@@ -1,6 +1,5 @@
 #include "BetSender.h"
 
-#include "link/CardGlob.h"
 #include "text/TextHelpers.h"
 
 #include <QElapsedTimer>
@@ -20,7 +19,7 @@ SendPatience g_patience = kSendPatience;
 const SendPatience &sendPatience() { return g_patience; }
 void setSendPatience(const SendPatience &patience) { g_patience = patience; }
 
-BetSender::BetSender(LinkLibrary &link, QObject *parent)
+BetSender::BetSender(ChatLink &link, QObject *parent)
     : QObject(parent), link_(link)
 {
 }
@@ -85,15 +84,15 @@ BetSender::Outcome BetSender::sendOne(const QString &hostName, const QString &li
     int pauseMs = patience.firstPauseMs;
     bool told = false;
     for (;;) {
-        switch (CardGlob::trySendToHost(link_, hostName, line)) {
-        case CardGlob::Try::Taken:
+        switch (link_.trySendToHost(hostName, line)) {
+        case ChatLink::Try::Taken:
             return Outcome::Sent;
-        case CardGlob::Try::Unanswered:
+        case ChatLink::Try::Unanswered:
             return Outcome::Unanswered;
-        case CardGlob::Try::NoLink:
+        case ChatLink::Try::NoLink:
             // A link closed by shut-down ends the send quietly.
-            return CardGlob::isOpen() ? Outcome::Refused : Outcome::Stopped;
-        case CardGlob::Try::Busy:
+            return link_.isOpen() ? Outcome::Refused : Outcome::Stopped;
+        case ChatLink::Try::Busy:
             break;
         }
         if (cancelled_)

@@ -7,7 +7,7 @@
 // player, and a client that needs its own messages handled gets them.
 #pragma once
 
-#include "link/LinkLibrary.h"
+#include "link/ChatLink.h"
 
 #include <QObject>
 #include <QString>
@@ -45,7 +45,7 @@ struct SendReport {
 class BetSender : public QObject {
     Q_OBJECT
 public:
-    explicit BetSender(LinkLibrary &link, QObject *parent = nullptr);
+    explicit BetSender(ChatLink &link, QObject *parent = nullptr);
     ~BetSender() override;
 
     // Sends each line, in order, to hostName (passed untrimmed), and stops
@@ -74,7 +74,7 @@ private:
     Outcome sendOne(const QString &hostName, const QString &line, int bet, int count);
     bool pause(int ms);
 
-    LinkLibrary &link_;
+    ChatLink &link_;
     bool sending_ = false;
     bool cancelled_ = false;
     QEventLoop *wait_ = nullptr;

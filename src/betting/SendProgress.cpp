@@ -10,7 +10,7 @@
 
 namespace card {
 
-SendProgress::SendProgress(QWidget *window, LinkLibrary &link)
+SendProgress::SendProgress(QWidget *window, ChatLink &link)
     : QObject(window), window_(window), sender_(new BetSender(link, this))
 {
     connect(sender_, &BetSender::waiting, this, &SendProgress::betWaits);

@@ -12,14 +12,14 @@ class QWidget;
 
 namespace card {
 
-class LinkLibrary;
+class ChatLink;
 
 class SendProgress : public QObject {
     Q_OBJECT
 public:
     // window is the main window: the progress window and the report show
     // beside it, and closing it cancels the send.
-    SendProgress(QWidget *window, LinkLibrary &link);
+    SendProgress(QWidget *window, ChatLink &link);
 
     // Sends lines (a copy: the list may change meanwhile) to hostName.
     // Does nothing while a send is under way.

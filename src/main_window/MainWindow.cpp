@@ -6,10 +6,9 @@
 #include "info/CardPicture.h"
 #include "info/HelpWindows.h"
 #include "info/RulesPanel.h"
-#include "link/CardGlob.h"
+#include "link/ChatLink.h"
 #include "race/RacePanel.h"
 #include "race/RaceReader.h"
-#include "link/LinkLibrary.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,7 +29,7 @@
 
 namespace card {
 
-MainWindow::MainWindow(LinkLibrary &link, QWidget *parent)
+MainWindow::MainWindow(ChatLink &link, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint),
@@ -43,7 +42,7 @@ MainWindow::MainWindow(LinkLibrary &link, QWidget *parent)
     move(toPixels(kDesignLeft), toPixels(kDesignTop));
 
     // Start-up, in the order the parts depend on.
-    CardGlob::open(link_);
+    link_.open();
     new RacePanel(this, link_);
     restorePosition();
     new BetPanel(this, link_);
@@ -117,7 +116,7 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::warnIfLinkMissing()
 {
-    if (link_.available())
+    if (link_.libraryAvailable())
         return;
     // Without this a player could believe that bets had gone out.
     showNotice(this, "LinkMissing",
@@ -172,7 +171,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     closing_ = true;
     hide();
-    CardGlob::close(link_);
+    link_.close();
     help_->closeHelp();
     savePosition();
     Q_EMIT shutDown();

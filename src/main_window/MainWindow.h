@@ -3,11 +3,12 @@
 // How the program fits together: the window is built from the layout table
 // (Layout.cpp) by the control factory, and owns the core objects that hold
 // all the data: the race reader (chat lines, the host's runner lines, the
-// runner slots), the bet book (bet lines, total, selected bet) and, through
-// CardGlob, the link to the chat client. Small panels in each folder bind
-// the controls to those objects: chat text -> race reader -> runner slots ->
-// bet entry -> bet book -> BetSender -> CardGlob::trySendToHost -> the host.
-// The window itself runs start-up, shut-down and On Top.
+// runner slots) and the bet book (bet lines, total, selected bet); the
+// application owns the ChatLink, the link to the chat client, and lends it
+// to the window. Small panels in each folder bind the controls to those
+// objects: chat text -> race reader -> runner slots -> bet entry -> bet book
+// -> BetSender -> ChatLink::trySendToHost -> the host. The window itself
+// runs start-up (opening the link), shut-down (closing it) and On Top.
 #pragma once
 
 #include <QWidget>
@@ -17,14 +18,14 @@ class QCloseEvent;
 namespace card {
 
 class HelpWindows;
-class LinkLibrary;
+class ChatLink;
 
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
     // Start-up: opens the link, restores the saved position and prepares
     // every control. The link must outlive the window.
-    explicit MainWindow(LinkLibrary &link, QWidget *parent = nullptr);
+    explicit MainWindow(ChatLink &link, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // Tells the player, once, when the chat cannot be reached.
@@ -44,7 +45,7 @@ private:
     void savePosition() const;
     void setStayOnTop(bool onTop);
 
-    LinkLibrary &link_;
+    ChatLink &link_;
     HelpWindows *help_ = nullptr;
     bool closing_ = false;
 };

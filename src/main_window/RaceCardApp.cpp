@@ -1,6 +1,7 @@
 #include "RaceCardApp.h"
 
 #include "MainWindow.h"
+#include "link/ChatLink.h"
 #include "link/LoadedLinkLibrary.h"
 
 #include <QApplication>
@@ -18,7 +19,9 @@ void prepareApplication()
 
 int runRaceCard(QApplication &app, const std::function<void(QWidget &)> &beforeShow)
 {
-    LoadedLinkLibrary link;
+    // The library outlives the link, and the link the window.
+    LoadedLinkLibrary library;
+    ChatLink link(library);
     MainWindow window(link);
     // Closing the main window ends the program, whatever else is open.
     QObject::connect(&window, &MainWindow::shutDown, &app, &QCoreApplication::quit);

@@ -14,7 +14,8 @@ namespace card {
 // half as large again, not twice), as Qt 6 always does.
 void prepareApplication();
 
-// Loads the link library, opens the main window and runs until it closes.
+// Loads the link library, makes the chat link over it, opens the main
+// window and runs until it closes.
 // beforeShow, when given, sees the main window just before it shows.
 int runRaceCard(QApplication &app, const std::function<void(QWidget &)> &beforeShow = {});
 

@@ -1,7 +1,7 @@
 #include "RacePanel.h"
 
 #include "SlotNavigation.h"
-#include "link/CardGlob.h"
+#include "link/ChatLink.h"
 #include "controls/ClickLabel.h"
 #include "controls/ControlFactory.h"
 
@@ -15,7 +15,7 @@
 
 namespace card {
 
-RacePanel::RacePanel(QWidget *window, LinkLibrary &link)
+RacePanel::RacePanel(QWidget *window, ChatLink &link)
     : QObject(window), link_(link),
       hostName_(control<QLineEdit>(window, "HostName")),
       detailsBox_(control<QLabel>(window, "FormDisp")),
@@ -38,7 +38,7 @@ void RacePanel::getRunners()
 {
     // No chat delivered: the card goes on showing what it showed, rather
     // than reading the last chat again as if it were new.
-    const std::optional<QByteArray> chat = CardGlob::fetchChat(link_);
+    const std::optional<QByteArray> chat = link_.fetchChat();
     if (!chat)
         return;
     QString host = hostName_->text();

@@ -15,13 +15,13 @@ class QWidget;
 
 namespace card {
 
-class LinkLibrary;
+class ChatLink;
 
 class RacePanel : public QObject {
     Q_OBJECT
 public:
     // window holds the controls named in the main window's layout table.
-    RacePanel(QWidget *window, LinkLibrary &link);
+    RacePanel(QWidget *window, ChatLink &link);
 
     const RaceReader &reader() const { return reader_; }
 
@@ -35,7 +35,7 @@ private:
     void moveKeyboardStop(int index, bool focus);
     void nameDetails();
 
-    LinkLibrary &link_;
+    ChatLink &link_;
     RaceReader reader_;
     std::array<QLabel *, RaceReader::kSlotCount> slots_{};
     int keyboardStop_ = 0; // the slot Tab stops on; 0 while none is filled

@@ -4,6 +4,7 @@
 #include "betting/BetEntry.h"
 #include "betting/BetPanel.h"
 #include "betting/BetSender.h"
+#include "link/ChatLink.h"
 #include "link/LoadedLinkLibrary.h"
 #include "main_window/MainWindow.h"
 #include "support/RecordingLink.h"
@@ -72,6 +73,7 @@ private:
 
     QTemporaryDir dir;
     std::unique_ptr<LinkLibrary> link;
+    std::unique_ptr<ChatLink> chatLink;
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<WindowDriver> driver;
 };
@@ -83,7 +85,8 @@ void TestBetPanel::initTestCase()
 
 void TestBetPanel::startWindow()
 {
-    window = std::make_unique<MainWindow>(*link);
+    chatLink = std::make_unique<ChatLink>(*link);
+    window = std::make_unique<MainWindow>(*chatLink);
     driver = std::make_unique<WindowDriver>(*window);
     QVERIFY(driver->showActive());
 }
@@ -98,6 +101,7 @@ void TestBetPanel::cleanup()
 {
     driver.reset();
     window.reset();
+    chatLink.reset();
     link.reset();
 }
 
@@ -393,6 +397,7 @@ void TestBetPanel::startOnPracticeLibrary(const QByteArray &busy)
 {
     driver.reset();
     window.reset();
+    chatLink.reset();
     qputenv("WADAPI_ESP_LOG", QDir::current().filePath(QStringLiteral("esp.log")).toLocal8Bit());
     qputenv("WADAPI_BUSY", busy);
     qputenv("WADAPI_PACE", "0");

@@ -2,12 +2,14 @@
 
 #include "betting/BetBook.h"
 #include "betting/BetSender.h"
-#include "link/CardGlob.h"
+#include "link/ChatLink.h"
 #include "support/RecordingLink.h"
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTimer>
+
+#include <memory>
 
 using namespace card;
 using card::test::RecordingLink;
@@ -34,6 +36,7 @@ private Q_SLOTS:
 
 private:
     RecordingLink link;
+    std::unique_ptr<ChatLink> chatLink;
 };
 
 namespace {
@@ -76,13 +79,14 @@ void TestBetSender::cleanupTestCase()
 void TestBetSender::init()
 {
     link = RecordingLink();
-    CardGlob::open(link);
-    CardGlob::statusCallback("0");
+    chatLink = std::make_unique<ChatLink>(link);
+    chatLink->open();
 }
 
 void TestBetSender::cleanup()
 {
-    CardGlob::close(link);
+    chatLink->close();
+    chatLink.reset();
 }
 
 void TestBetSender::send_data()
@@ -141,7 +145,7 @@ void TestBetSender::send()
     link.isAvailable = available;
     link.statuses.assign(statuses.begin(), statuses.end());
 
-    BetSender sender(link);
+    BetSender sender(*chatLink);
     SendReport report;
     QVERIFY(sender.send(host, lines, report));
     QVERIFY(!sender.isSending());
@@ -166,7 +170,7 @@ void TestBetSender::sendsTheBookInSortedOrder()
     book.add("50", "9", "Win");
     book.add("100", "3", "Each Way");
     link.statuses = {"0", "0", "0"};
-    BetSender sender(link);
+    BetSender sender(*chatLink);
     SendReport report;
     sender.send("Tote", book.lines(), report);
     QCOMPARE(textsOf(link.sent), kThree);
@@ -179,7 +183,7 @@ void TestBetSender::pausesGrowAndTheBoundHolds()
     // about 20 tries; a pause that did not grow would give hundreds.
     setSendPatience({1, 16, 300, 1000});
     link.status("6");
-    BetSender sender(link);
+    BetSender sender(*chatLink);
     QSignalSpy waiting(&sender, &BetSender::waiting);
     SendReport report;
     QElapsedTimer clock;
@@ -206,7 +210,7 @@ void TestBetSender::eventLoopRunsWhileABetWaits()
         link.status(QByteArray(text) == kThree[1].toLatin1() && !free ? "6" : "0");
     };
     QTimer::singleShot(20, [&] { free = true; });
-    BetSender sender(link);
+    BetSender sender(*chatLink);
     SendReport report;
     sender.send("Tote", kThree, report);
     QVERIFY(free);
@@ -216,7 +220,7 @@ void TestBetSender::eventLoopRunsWhileABetWaits()
 void TestBetSender::sendWhileSendingDoesNothing()
 {
     link.onCommunicate = [&](char *, char *) { link.status(link.sent.size() < 3 ? "6" : "0"); };
-    BetSender sender(link);
+    BetSender sender(*chatLink);
     bool refused = false;
     connect(&sender, &BetSender::waiting, this, [&] {
         SendReport inner;
@@ -235,7 +239,7 @@ void TestBetSender::listChangedDuringTheSendIsNotSent()
     QStringList list = kThree;
     QString host = QStringLiteral("Tote");
     link.onCommunicate = [&](char *, char *) { link.status(link.sent.size() < 3 ? "6" : "0"); };
-    BetSender sender(link);
+    BetSender sender(*chatLink);
     connect(&sender, &BetSender::waiting, this, [&] {
         list = QStringList{"Bet 5 on 5 Win"};
         host = QStringLiteral("Someone");
@@ -251,7 +255,7 @@ void TestBetSender::listChangedDuringTheSendIsNotSent()
 void TestBetSender::cancelDuringAPause()
 {
     link.statuses = {"0", "6"};
-    BetSender sender(link);
+    BetSender sender(*chatLink);
     connect(&sender, &BetSender::waiting, &sender, [&] { QTimer::singleShot(5, &sender, &BetSender::cancel); });
     QElapsedTimer clock;
     clock.start();
@@ -267,7 +271,7 @@ void TestBetSender::cancelDuringAPause()
 void TestBetSender::deletedDuringAPause()
 {
     link.status("6");
-    auto *sender = new BetSender(link);
+    auto *sender = new BetSender(*chatLink);
     QTimer::singleShot(5, [&] { delete sender; });
     SendReport report;
     QVERIFY(sender->send("Tote", kThree, report));

@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "betting/BetSender.h"
-#include "link/CardGlob.h"
+#include "link/ChatLink.h"
 #include "link/LoadedLinkLibrary.h"
 #include "main_window/MainWindow.h"
 #include "support/RecordingLink.h"
@@ -74,6 +74,7 @@ private:
     // The links outlive the window.
     RecordingLink link_;
     std::unique_ptr<LoadedLinkLibrary> practice_;
+    std::unique_ptr<ChatLink> chatLink_;
     std::unique_ptr<MainWindow> window_;
 };
 
@@ -96,13 +97,14 @@ void TestSendProgress::init()
 void TestSendProgress::cleanup()
 {
     window_.reset();
+    chatLink_.reset();
     practice_.reset();
 }
 
 void TestSendProgress::open(LinkLibrary &link)
 {
-    window_ = std::make_unique<MainWindow>(link);
-    CardGlob::statusCallback("0");
+    chatLink_ = std::make_unique<ChatLink>(link);
+    window_ = std::make_unique<MainWindow>(*chatLink_);
     window_->show();
     QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
 }

@@ -5,6 +5,7 @@
 //
 // The practice knobs are fixed here so that every machine takes the same
 // picture; the offscreen platform is the default, so no display is needed.
+#include "link/ChatLink.h"
 #include "link/LoadedLinkLibrary.h"
 #include "main_window/MainWindow.h"
 #include "support/WindowDriver.h"
@@ -45,7 +46,8 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s", qPrintable(link.errorString()));
         return 1;
     }
-    card::MainWindow window(link);
+    card::ChatLink chatLink(link);
+    card::MainWindow window(chatLink);
     card::test::WindowDriver card(window);
     if (!card.showActive()) {
         std::fprintf(stderr, "the window never became active\n");

@@ -7,7 +7,7 @@
 // what the chat says rather than what the library holds.
 #include <QTest>
 
-#include "link/CardGlob.h"
+#include "link/ChatLink.h"
 #include "link/LoadedLinkLibrary.h"
 #include "main_window/MainWindow.h"
 #include "support/WindowDriver.h"
@@ -24,12 +24,6 @@
 using namespace card;
 
 namespace {
-
-// The chat as the card last fetched it.
-QString chatText()
-{
-    return card::fromCp1252(card::CardGlob::rawChat());
-}
 
 // The seed (set in CMakeLists.txt) puts runner 3 first in race 1, so both
 // legs of the each-way bet pay.
@@ -80,9 +74,12 @@ private Q_SLOTS:
 
 private:
     QStringList captions() const;
+    // The chat as the card last fetched it.
+    QString chatText() const { return fromCp1252(chatLink_->rawChat()); }
 
     QTemporaryDir dir_;
     std::unique_ptr<LoadedLinkLibrary> link_;
+    std::unique_ptr<ChatLink> chatLink_;
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<test::WindowDriver> card_;
     QMap<int, QString> race1_;
@@ -107,7 +104,8 @@ void TestEvening::initTestCase()
 
     link_ = std::make_unique<LoadedLinkLibrary>();
     QVERIFY2(link_->available(), qPrintable(link_->errorString()));
-    window_ = std::make_unique<MainWindow>(*link_);
+    chatLink_ = std::make_unique<ChatLink>(*link_);
+    window_ = std::make_unique<MainWindow>(*chatLink_);
     card_ = std::make_unique<test::WindowDriver>(*window_);
     QVERIFY(card_->showActive()); // the bet is typed
 }

@@ -6,6 +6,7 @@
 // listed, the total follows the listed lines, and every line goes out.
 #include <QTest>
 
+#include "link/ChatLink.h"
 #include "main_window/MainWindow.h"
 #include "support/RecordingLink.h"
 #include "support/WindowDriver.h"
@@ -87,6 +88,7 @@ private:
 
     QTemporaryDir dir;
     std::unique_ptr<card::test::RecordingLink> link;
+    std::unique_ptr<ChatLink> chatLink;
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<card::test::WindowDriver> driver;
 };
@@ -99,11 +101,8 @@ void TestHostile::initTestCase()
 void TestHostile::init()
 {
     link = std::make_unique<card::test::RecordingLink>();
-    window = std::make_unique<MainWindow>(*link);
-    // The chat buffer and the status cell are process-wide: start each row
-    // with no chat and a status that lets every message through.
-    link->text("");
-    link->status("0");
+    chatLink = std::make_unique<ChatLink>(*link);
+    window = std::make_unique<MainWindow>(*chatLink);
     // A library that answers every message: it took it.
     link->onCommunicate = [l = link.get()](char *, char *) { l->status("0"); };
     driver = std::make_unique<card::test::WindowDriver>(*window);
@@ -114,6 +113,7 @@ void TestHostile::cleanup()
 {
     driver.reset();
     window.reset();
+    chatLink.reset();
     link.reset();
 }
 

@@ -4,6 +4,7 @@
 // press action that does what a click does.
 #include <QTest>
 
+#include "link/ChatLink.h"
 #include "main_window/MainWindow.h"
 #include "support/RecordingLink.h"
 #include "support/WindowDriver.h"
@@ -51,6 +52,7 @@ private:
 
     QTemporaryDir dir;
     std::unique_ptr<RecordingLink> link;
+    std::unique_ptr<ChatLink> chatLink;
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<WindowDriver> driver;
 };
@@ -67,8 +69,8 @@ void TestAccessibility::initTestCase()
 void TestAccessibility::init()
 {
     link = std::make_unique<RecordingLink>();
-    window = std::make_unique<MainWindow>(*link);
-    link->text(""); // the chat buffer is process-wide: start each test empty
+    chatLink = std::make_unique<ChatLink>(*link);
+    window = std::make_unique<MainWindow>(*chatLink);
     link->chatText = kRunners;
     driver = std::make_unique<WindowDriver>(*window);
     QVERIFY(driver->showActive());
@@ -78,6 +80,7 @@ void TestAccessibility::cleanup()
 {
     driver.reset();
     window.reset();
+    chatLink.reset();
     link.reset();
 }
 

@@ -14,6 +14,7 @@
 #include "controls/ControlFactory.h"
 #include "info/CardPicture.h"
 #include "info/HelpWindows.h"
+#include "link/ChatLink.h"
 #include "main_window/MainWindow.h"
 #include "support/ImageCompare.h"
 #include "support/RecordingLink.h"
@@ -99,6 +100,7 @@ private:
 
     QTemporaryDir dir_;
     std::unique_ptr<RecordingLink> link_;
+    std::unique_ptr<ChatLink> chatLink_;
     std::unique_ptr<MainWindow> window_;
     std::unique_ptr<WindowDriver> driver_;
     bool update_ = false;
@@ -127,8 +129,8 @@ void TestGoldenImages::initTestCase()
 void TestGoldenImages::init()
 {
     link_ = std::make_unique<RecordingLink>();
-    window_ = std::make_unique<MainWindow>(*link_);
-    link_->text(""); // the chat buffer is process-wide
+    chatLink_ = std::make_unique<ChatLink>(*link_);
+    window_ = std::make_unique<MainWindow>(*chatLink_);
     driver_ = std::make_unique<WindowDriver>(*window_);
     QVERIFY(driver_->showActive());
 }
@@ -137,6 +139,7 @@ void TestGoldenImages::cleanup()
 {
     driver_.reset();
     window_.reset();
+    chatLink_.reset();
     link_.reset();
 }
 

@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "info/HelpWindows.h"
+#include "link/ChatLink.h"
 #include "main_window/MainWindow.h"
 #include "controls/Layout.h"
 #include "info/CardPicture.h"
@@ -69,7 +70,8 @@ void TestMainWindow::initTestCase()
 void TestMainWindow::windowAndIcon()
 {
     RecordingLink link;
-    MainWindow w(link);
+    ChatLink chatLink(link);
+    MainWindow w(chatLink);
     QCOMPARE(w.objectName(), QStringLiteral("DazaRovu"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Corvenna Race Card V.4"));
     // The inside is the window's size, so the bottom row of buttons fits.
@@ -82,7 +84,8 @@ void TestMainWindow::windowAndIcon()
 void TestMainWindow::tabOrder()
 {
     RecordingLink link;
-    MainWindow w(link);
+    ChatLink chatLink(link);
+    MainWindow w(chatLink);
     WindowDriver card(w);
     QVERIFY(card.showActive());
     const QStringList order{"BetAmount", "HorseToBack", "BetType", "AddBets", "BetList", "DeleteBet", "ClearBet",
@@ -114,8 +117,8 @@ void TestMainWindow::betByKeyboardAlone()
     QFETCH(QString, bookie);
     QFETCH(QByteArray, sentTo);
     RecordingLink link;
-    MainWindow w(link);
-    link.status("0"); // the status cell is process-wide: not busy
+    ChatLink chatLink(link);
+    MainWindow w(chatLink);
     WindowDriver card(w);
     QVERIFY(card.showActive());
     QCOMPARE(WindowDriver::focused()->objectName(), QStringLiteral("BetAmount"));
@@ -150,7 +153,8 @@ void TestMainWindow::betByKeyboardAlone()
 void TestMainWindow::stateAfterStartUp()
 {
     RecordingLink link;
-    MainWindow w(link);
+    ChatLink chatLink(link);
+    MainWindow w(chatLink);
     QCOMPARE(link.calls, QStringList({"InitDDE", "DapiRegister"}));
     for (int r = 1; r <= 20; ++r) {
         auto *slot = w.findChild<QLabel *>(QStringLiteral("Runner(%1)").arg(r));
@@ -169,7 +173,8 @@ void TestMainWindow::shutDownOrderAndSettings()
 {
     QFile::remove(QStringLiteral("DazaRovu.ini"));
     RecordingLink link;
-    MainWindow w(link);
+    ChatLink chatLink(link);
+    MainWindow w(chatLink);
     QSignalSpy ended(&w, &MainWindow::shutDown);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
@@ -194,11 +199,12 @@ void TestMainWindow::positionComesBack()
     ini.write("[Corvenna Race Card Program]\r\n 1500\r\n 3000\r\n\r\n");
     ini.close();
     RecordingLink link;
-    MainWindow w(link);
+    ChatLink chatLink(link);
+    MainWindow w(chatLink);
     QCOMPARE(w.pos(), QPoint(200, 100));
     w.move(30, 40);
     w.close();
-    MainWindow again(link);
+    MainWindow again(chatLink);
     QCOMPARE(again.pos(), QPoint(30, 40));
 }
 
@@ -209,7 +215,8 @@ void TestMainWindow::onTop()
         QSKIP("Only a real window has the topmost style; tst_mainwindow_native runs this on the windows platform");
 #endif
     RecordingLink link;
-    MainWindow w(link);
+    ChatLink chatLink(link);
+    MainWindow w(chatLink);
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     const QRect before = w.geometry();
@@ -226,13 +233,15 @@ void TestMainWindow::onTop()
 void TestMainWindow::missingLinkIsToldOnce()
 {
     RecordingLink present;
-    MainWindow ok(present);
+    ChatLink presentLink(present);
+    MainWindow ok(presentLink);
     ok.warnIfLinkMissing();
     QVERIFY(!ok.findChild<QMessageBox *>());
 
     RecordingLink missing;
     missing.isAvailable = false;
-    MainWindow w(missing);
+    ChatLink missingLink(missing);
+    MainWindow w(missingLink);
     w.warnIfLinkMissing();
     auto *box = w.findChild<QMessageBox *>(QStringLiteral("LinkMissing"));
     QVERIFY(box);

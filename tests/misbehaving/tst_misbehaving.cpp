@@ -8,7 +8,7 @@
 #include <QTest>
 
 #include "betting/BetSender.h"
-#include "link/CardGlob.h"
+#include "link/ChatLink.h"
 #include "link/LoadedLinkLibrary.h"
 #include "support/TestPaths.h"
 #include "main_window/MainWindow.h"
@@ -135,8 +135,8 @@ void TestMisbehaving::misbehavingLibrary()
     auto *late = reinterpret_cast<void (*)()>(QLibrary(libraryPath(library)).resolve("MisbehavingLateCallbacks"));
     QVERIFY(log && late);
 
-    auto window = std::make_unique<MainWindow>(link);
-    CardGlob::statusCallback("0"); // the status cell outlives a window: start each row alike
+    ChatLink chatLink(link);
+    auto window = std::make_unique<MainWindow>(chatLink);
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
 
@@ -180,12 +180,12 @@ void TestMisbehaving::misbehavingLibrary()
         QVERIFY2(box->text().contains(notice), qPrintable(box->text()));
 
     // Shut-down, then whatever the library still calls back changes nothing.
-    const QString statusBefore = CardGlob::statusCell();
-    const QByteArray chatBefore = CardGlob::rawChat();
+    const QString statusBefore = chatLink.statusCell();
+    const QByteArray chatBefore = chatLink.rawChat();
     window->close();
     late();
-    QCOMPARE(CardGlob::statusCell(), statusBefore);
-    QCOMPARE(CardGlob::rawChat(), chatBefore);
+    QCOMPARE(chatLink.statusCell(), statusBefore);
+    QCOMPARE(chatLink.rawChat(), chatBefore);
     window.reset();
 }
 

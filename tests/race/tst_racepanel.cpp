@@ -2,6 +2,7 @@
 // controls over a scripted link.
 #include <QTest>
 
+#include "link/ChatLink.h"
 #include "main_window/MainWindow.h"
 #include "support/RecordingLink.h"
 #include "support/TestPaths.h"
@@ -47,6 +48,7 @@ private:
 
     QTemporaryDir dir;
     std::unique_ptr<card::test::RecordingLink> link;
+    std::unique_ptr<ChatLink> chatLink;
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<card::test::WindowDriver> driver;
 };
@@ -59,9 +61,8 @@ void TestRacePanel::initTestCase()
 void TestRacePanel::init()
 {
     link = std::make_unique<card::test::RecordingLink>();
-    window = std::make_unique<MainWindow>(*link);
-    link->text(""); // the chat buffer is process-wide: start each test empty
-    link->status("0"); // so is the status cell: not busy
+    chatLink = std::make_unique<ChatLink>(*link);
+    window = std::make_unique<MainWindow>(*chatLink);
     driver = std::make_unique<card::test::WindowDriver>(*window);
     QVERIFY(driver->showActive());
 }
@@ -70,6 +71,7 @@ void TestRacePanel::cleanup()
 {
     driver.reset();
     window.reset();
+    chatLink.reset();
     link.reset();
 }
 

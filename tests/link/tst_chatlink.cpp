@@ -1,6 +1,6 @@
 #include <QTest>
 
-#include "link/CardGlob.h"
+#include "link/ChatLink.h"
 #include "link/LoadedLinkLibrary.h"
 #include "support/RecordingLink.h"
 
@@ -8,10 +8,10 @@
 
 using namespace card;
 using card::test::RecordingLink;
-using Try = CardGlob::Try;
-Q_DECLARE_METATYPE(card::CardGlob::Try)
+using Try = ChatLink::Try;
+Q_DECLARE_METATYPE(card::ChatLink::Try)
 
-class TestCardGlob : public QObject {
+class TestChatLink : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void init();
@@ -32,7 +32,8 @@ private Q_SLOTS:
     void incompleteLibrary();
 
 private:
-    RecordingLink link;
+    RecordingLink library;
+    std::optional<ChatLink> link;
 };
 
 namespace {
@@ -40,19 +41,21 @@ const QString kTote = QStringLiteral("Tote");
 const QString kBet = QStringLiteral("Bet 100 on 9 Win");
 } // namespace
 
-void TestCardGlob::init()
+void TestChatLink::init()
 {
-    link = RecordingLink();
-    CardGlob::open(link);
-    CardGlob::statusCallback("0");
+    library = RecordingLink();
+    link.emplace(library);
+    link->open();
+    library.status("0"); // a status to tell a late one from
 }
 
-void TestCardGlob::cleanup()
+void TestChatLink::cleanup()
 {
-    CardGlob::close(link);
+    link->close();
+    link.reset();
 }
 
-void TestCardGlob::statusCell_data()
+void TestChatLink::statusCell_data()
 {
     QTest::addColumn<QByteArray>("reported");
     QTest::addColumn<QString>("stored");
@@ -68,34 +71,34 @@ void TestCardGlob::statusCell_data()
     QTest::newRow("10 000 digits") << QByteArray(10000, '6') << "0";
 }
 
-void TestCardGlob::statusCell()
+void TestChatLink::statusCell()
 {
     QFETCH(QByteArray, reported);
     QFETCH(QString, stored);
-    link.status(reported.constData());
-    QCOMPARE(CardGlob::statusCell(), stored);
+    library.status(reported.constData());
+    QCOMPARE(link->statusCell(), stored);
 }
 
-void TestCardGlob::everyCallGetsAFreshTitle()
+void TestChatLink::everyCallGetsAFreshTitle()
 {
     // A library that writes into the title must find it whole the next time.
-    link = RecordingLink();
-    link.scribbleOnTitle = true;
-    link.chatText = QByteArray("chat");
-    link.statuses = {"0", "0"};
-    CardGlob::open(link);
-    CardGlob::fetchChat(link);
-    QCOMPARE(CardGlob::trySendToHost(link, kTote, kBet), Try::Taken);
-    QCOMPARE(CardGlob::trySendToHost(link, kTote, kBet), Try::Taken);
-    CardGlob::close(link);
-    QCOMPARE(link.calls, QStringList({"InitDDE", "DapiRegister", "DapiGetAllText", "DapiCommunicate",
-                                      "DapiCommunicate", "DapiUnregister", "KillDDE"}));
-    QCOMPARE(link.titles.size(), 6);
-    for (const QByteArray &title : std::as_const(link.titles))
-        QCOMPARE(title, QByteArray(CardGlob::kAppTitle));
+    library = RecordingLink();
+    library.scribbleOnTitle = true;
+    library.chatText = QByteArray("chat");
+    library.statuses = {"0", "0"};
+    link->open();
+    link->fetchChat();
+    QCOMPARE(link->trySendToHost(kTote, kBet), Try::Taken);
+    QCOMPARE(link->trySendToHost(kTote, kBet), Try::Taken);
+    link->close();
+    QCOMPARE(library.calls, QStringList({"InitDDE", "DapiRegister", "DapiGetAllText", "DapiCommunicate",
+                                         "DapiCommunicate", "DapiUnregister", "KillDDE"}));
+    QCOMPARE(library.titles.size(), 6);
+    for (const QByteArray &title : std::as_const(library.titles))
+        QCOMPARE(title, QByteArray(ChatLink::kAppTitle));
 }
 
-void TestCardGlob::chatDelivery_data()
+void TestChatLink::chatDelivery_data()
 {
     QTest::addColumn<QList<QByteArray>>("deliveries"); // "<null>" passes a null pointer
     QTest::addColumn<bool>("delivered");
@@ -111,12 +114,11 @@ void TestCardGlob::chatDelivery_data()
         << QList<QByteArray>{"x", QByteArray(100000, 'y')} << true << QByteArray(100000, 'y');
 }
 
-void TestCardGlob::chatDelivery()
+void TestChatLink::chatDelivery()
 {
     QFETCH(QList<QByteArray>, deliveries);
     QFETCH(bool, delivered);
     QFETCH(QByteArray, chat);
-    link.text("before");
 
     struct DeliveringLink : RecordingLink {
         QList<QByteArray> deliveries;
@@ -127,16 +129,18 @@ void TestCardGlob::chatDelivery()
         }
     } deliverer;
     deliverer.deliveries = deliveries;
-    CardGlob::open(deliverer);
-    const std::optional<QByteArray> fetched = CardGlob::fetchChat(deliverer);
+    ChatLink delivering(deliverer);
+    delivering.open();
+    deliverer.text("before");
+    const std::optional<QByteArray> fetched = delivering.fetchChat();
     QCOMPARE(fetched.has_value(), delivered);
     if (fetched)
         QCOMPARE(*fetched, chat);
-    QCOMPARE(CardGlob::rawChat(), chat);
-    CardGlob::close(deliverer);
+    QCOMPARE(delivering.rawChat(), chat);
+    delivering.close();
 }
 
-void TestCardGlob::oneTry_data()
+void TestChatLink::oneTry_data()
 {
     QTest::addColumn<QByteArray>("before"); // the status cell before the try
     QTest::addColumn<QList<QByteArray>>("reported"); // during the try
@@ -151,126 +155,128 @@ void TestCardGlob::oneTry_data()
     QTest::newRow("no status after a busy one: still busy") << QByteArray("6") << QList<QByteArray>{} << Try::Busy;
 }
 
-void TestCardGlob::oneTry()
+void TestChatLink::oneTry()
 {
     QFETCH(QByteArray, before);
     QFETCH(QList<QByteArray>, reported);
     QFETCH(Try, outcome);
-    link.status(before.constData());
-    link.onCommunicate = [&](char *, char *) {
+    library.status(before.constData());
+    library.onCommunicate = [&](char *, char *) {
         for (const QByteArray &s : std::as_const(reported))
-            link.status(s.constData());
+            library.status(s.constData());
     };
-    QCOMPARE(CardGlob::trySendToHost(link, kTote, kBet), outcome);
-    QCOMPARE(link.sent.size(), 1);
-    QCOMPARE(link.sent[0].mode, 2L);
-    QCOMPARE(link.sent[0].name, QByteArray("Tote"));
-    QCOMPARE(link.sent[0].text, QByteArray("Bet 100 on 9 Win"));
+    QCOMPARE(link->trySendToHost(kTote, kBet), outcome);
+    QCOMPARE(library.sent.size(), 1);
+    QCOMPARE(library.sent[0].mode, 2L);
+    QCOMPARE(library.sent[0].name, QByteArray("Tote"));
+    QCOMPARE(library.sent[0].text, QByteArray("Bet 100 on 9 Win"));
 }
 
-void TestCardGlob::libraryWritesAreNotResent()
+void TestChatLink::libraryWritesAreNotResent()
 {
     // What the library writes into the buffers goes nowhere: each try hands
     // over the message as the player listed it, so a reported bet is the
     // bet that went.
-    link.statuses = {"6", "0"};
-    link.onCommunicate = [](char *name, char *text) {
+    library.statuses = {"6", "0"};
+    library.onCommunicate = [](char *name, char *text) {
         name[0] = 'R';
         text[4] = '9';
         text[3] = '\0';
     };
-    QCOMPARE(CardGlob::trySendToHost(link, kTote, QString::fromUtf8("Bet ¥5")), Try::Busy);
-    QCOMPARE(CardGlob::trySendToHost(link, kTote, QString::fromUtf8("Bet ¥5")), Try::Taken);
-    QCOMPARE(link.sent.size(), 2);
-    for (const auto &m : std::as_const(link.sent)) {
+    QCOMPARE(link->trySendToHost(kTote, QString::fromUtf8("Bet ¥5")), Try::Busy);
+    QCOMPARE(link->trySendToHost(kTote, QString::fromUtf8("Bet ¥5")), Try::Taken);
+    QCOMPARE(library.sent.size(), 2);
+    for (const auto &m : std::as_const(library.sent)) {
         QCOMPARE(m.name, QByteArray("Tote"));
         QCOMPARE(m.text, QByteArray("Bet \xa5" "5"));
     }
 }
 
-void TestCardGlob::callbacksAfterCloseAreIgnored()
+void TestChatLink::callbacksAfterCloseAreIgnored()
 {
-    link.text("open");
-    CardGlob::close(link);
-    QCOMPARE(link.calls.mid(2), QStringList({"DapiUnregister", "KillDDE"}));
-    link.status("6");
-    link.text("closed");
-    QCOMPARE(CardGlob::statusCell(), QStringLiteral("0"));
-    QCOMPARE(CardGlob::rawChat(), QByteArray("open"));
+    library.text("open");
+    link->close();
+    QCOMPARE(library.calls.mid(2), QStringList({"DapiUnregister", "KillDDE"}));
+    library.status("6");
+    library.text("closed");
+    QCOMPARE(link->statusCell(), QStringLiteral("0"));
+    QCOMPARE(link->rawChat(), QByteArray("open"));
     // Nothing is called once the link is closed, and a second close does nothing.
-    QVERIFY(!CardGlob::fetchChat(link));
-    QCOMPARE(CardGlob::trySendToHost(link, kTote, kBet), Try::NoLink);
-    CardGlob::close(link);
-    QCOMPARE(link.calls.size(), 4);
+    QVERIFY(!link->fetchChat());
+    QCOMPARE(link->trySendToHost(kTote, kBet), Try::NoLink);
+    link->close();
+    QCOMPARE(library.calls.size(), 4);
 }
 
-void TestCardGlob::callbacksFromAnotherThreadAreIgnored()
+void TestChatLink::callbacksFromAnotherThreadAreIgnored()
 {
-    link.text("ours");
+    library.text("ours");
     std::thread([this] {
-        link.status("6");
-        link.text("theirs");
+        library.status("6");
+        library.text("theirs");
     }).join();
-    QCOMPARE(CardGlob::statusCell(), QStringLiteral("0"));
-    QCOMPARE(CardGlob::rawChat(), QByteArray("ours"));
+    QCOMPARE(link->statusCell(), QStringLiteral("0"));
+    QCOMPARE(link->rawChat(), QByteArray("ours"));
 }
 
-void TestCardGlob::closeDuringACallWaitsForIt()
+void TestChatLink::closeDuringACallWaitsForIt()
 {
     // A library that runs the window's events while it works may let the
     // window close during the call: the link closes when the call returns.
     QStringList callsAtClose;
-    link.onCommunicate = [&](char *, char *) {
-        CardGlob::close(link);
-        callsAtClose = link.calls;
-        link.status("0"); // too late: the link is closing
+    library.onCommunicate = [&](char *, char *) {
+        link->close();
+        callsAtClose = library.calls;
+        library.status("0"); // too late: the link is closing
     };
-    link.status("6");
-    QCOMPARE(CardGlob::trySendToHost(link, kTote, kBet), Try::Busy);
+    library.status("6");
+    QCOMPARE(link->trySendToHost(kTote, kBet), Try::Busy);
     QCOMPARE(callsAtClose.last(), QStringLiteral("DapiCommunicate"));
-    QCOMPARE(link.calls.mid(callsAtClose.size()), QStringList({"DapiUnregister", "KillDDE"}));
-    QVERIFY(!CardGlob::isOpen());
+    QCOMPARE(library.calls.mid(callsAtClose.size()), QStringList({"DapiUnregister", "KillDDE"}));
+    QVERIFY(!link->isOpen());
 }
 
-void TestCardGlob::noCallInsideACall()
+void TestChatLink::noCallInsideACall()
 {
     std::optional<QByteArray> fetched = QByteArray("untouched");
     Try nested = Try::Taken;
-    link.chatText = QByteArray("chat");
-    link.onCommunicate = [&](char *, char *) {
-        fetched = CardGlob::fetchChat(link);
-        nested = CardGlob::trySendToHost(link, kTote, kBet);
+    library.chatText = QByteArray("chat");
+    library.onCommunicate = [&](char *, char *) {
+        fetched = link->fetchChat();
+        nested = link->trySendToHost(kTote, kBet);
     };
-    link.statuses = {"0"};
-    QCOMPARE(CardGlob::trySendToHost(link, kTote, kBet), Try::Taken);
+    library.statuses = {"0"};
+    QCOMPARE(link->trySendToHost(kTote, kBet), Try::Taken);
     QVERIFY(!fetched);
     QCOMPARE(nested, Try::NoLink);
-    QCOMPARE(link.calls.count(QStringLiteral("DapiCommunicate")), 1);
-    QCOMPARE(link.calls.count(QStringLiteral("DapiGetAllText")), 0);
+    QCOMPARE(library.calls.count(QStringLiteral("DapiCommunicate")), 1);
+    QCOMPARE(library.calls.count(QStringLiteral("DapiGetAllText")), 0);
 }
 
-void TestCardGlob::missingLibrary()
+void TestChatLink::missingLibrary()
 {
     LoadedLinkLibrary missing(QStringList{QStringLiteral("/nonexistent/libwadapi.so")});
     QVERIFY(!missing.available());
     QVERIFY(missing.errorString().contains(QStringLiteral("/nonexistent/libwadapi.so")));
     // Every call is harmless, and a send says that nothing was called.
-    CardGlob::open(missing);
-    QVERIFY(!CardGlob::fetchChat(missing));
-    QCOMPARE(CardGlob::trySendToHost(missing, kTote, kBet), Try::NoLink);
-    CardGlob::close(missing);
+    ChatLink overMissing(missing);
+    overMissing.open();
+    QVERIFY(!overMissing.fetchChat());
+    QCOMPARE(overMissing.trySendToHost(kTote, kBet), Try::NoLink);
+    overMissing.close();
 }
 
-void TestCardGlob::incompleteLibrary()
+void TestChatLink::incompleteLibrary()
 {
     // Qt Test's own library loads fine but has none of the six entry points.
     const QString qtTest = QStringLiteral(CARD_QTTEST_LIBRARY);
     LoadedLinkLibrary incomplete(QStringList{qtTest});
     QVERIFY(!incomplete.available());
-    CardGlob::open(incomplete);
-    QCOMPARE(CardGlob::trySendToHost(incomplete, kTote, kBet), Try::NoLink);
-    CardGlob::close(incomplete);
+    ChatLink overIncomplete(incomplete);
+    overIncomplete.open();
+    QCOMPARE(overIncomplete.trySendToHost(kTote, kBet), Try::NoLink);
+    overIncomplete.close();
 }
 
-QTEST_GUILESS_MAIN(TestCardGlob)
-#include "tst_cardglob.moc"
+QTEST_GUILESS_MAIN(TestChatLink)
+#include "tst_chatlink.moc"

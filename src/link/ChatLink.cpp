@@ -1,0 +1,167 @@
+#include "ChatLink.h"
+
+#include "text/Cp1252.h"
+#include "text/TextHelpers.h"
+
+#include <cstring>
+
+namespace card {
+
+namespace {
+
+// The link the callbacks feed: the one piece of state outside the object,
+// because the library's callbacks are plain functions that carry no context.
+// Set by open(), cleared by close() and by the destructor, so a callback
+// never reaches a closed or destroyed link. Each thread has its own: it is
+// set only on the thread that opened the link, so a callback from a library
+// thread finds none and learns that it is foreign without touching anything
+// shared, even while the program exits.
+thread_local ChatLink *t_callbackTarget = nullptr;
+
+} // namespace
+
+// Marks a library call under way, and closes the link when the outermost
+// call returns, if shut-down came during it.
+class ChatLink::CallScope {
+public:
+    explicit CallScope(ChatLink &link) : link_(link) { ++link_.callDepth_; }
+    ~CallScope()
+    {
+        if (--link_.callDepth_ > 0 || !link_.closeWhenIdle_)
+            return;
+        link_.closeWhenIdle_ = false;
+        link_.finishClose();
+    }
+    CallScope(const CallScope &) = delete;
+    CallScope &operator=(const CallScope &) = delete;
+
+private:
+    ChatLink &link_;
+};
+
+ChatLink::ChatLink(LinkLibrary &library) : library_(library) {}
+
+ChatLink::~ChatLink()
+{
+    stopCallbacks();
+}
+
+void ChatLink::stopCallbacks()
+{
+    // Another link opened since has the callbacks now: they stay with it.
+    if (t_callbackTarget == this)
+        t_callbackTarget = nullptr;
+}
+
+void WADAPI_CALL ChatLink::statusCallback(const char *status)
+{
+    if (ChatLink *link = t_callbackTarget)
+        link->storeStatus(status);
+}
+
+void WADAPI_CALL ChatLink::eventCallback(const char *, long, const char *)
+{
+    // The program has no use for the library's events.
+}
+
+void WADAPI_CALL ChatLink::textCallback(const char *text)
+{
+    if (ChatLink *link = t_callbackTarget)
+        link->storeChat(text);
+}
+
+void ChatLink::storeStatus(const char *status)
+{
+    // "6", " 6", "06", "6.0" and "6 busy" all store "6"; a number too large
+    // to read counts as no number.
+    const QString text = status ? fromCp1252(status, qstrlen(status)) : QString();
+    statusCell_ = statusText(value(text).value_or(0));
+    statusReported_ = true;
+}
+
+void ChatLink::storeChat(const char *text)
+{
+    if (!text)
+        return;
+    // Into the buffer the last delivery left, which keeps its room once
+    // the last click has let go of it: a fresh block of tens of MB on every
+    // click costs the system far more than the copy.
+    const qsizetype size = qsizetype(std::strlen(text));
+    rawChat_.resize(size);
+    std::memcpy(rawChat_.data(), text, size_t(size));
+    chatDelivered_ = true;
+}
+
+bool ChatLink::canCall() const
+{
+    return open_ && callDepth_ == 0 && library_.available();
+}
+
+void ChatLink::finishClose()
+{
+    QByteArray title(kAppTitle);
+    library_.unregisterTitle(title.data());
+    library_.kill();
+}
+
+void ChatLink::open()
+{
+    t_callbackTarget = this;
+    open_ = true;
+    QByteArray title(kAppTitle);
+    {
+        CallScope call(*this);
+        library_.initDDE(title.data(), &statusCallback, &eventCallback, &textCallback);
+    }
+    if (!canCall())
+        return;
+    title = QByteArray(kAppTitle);
+    CallScope call(*this);
+    library_.registerTitle(title.data());
+}
+
+void ChatLink::close()
+{
+    if (!open_)
+        return;
+    open_ = false;
+    stopCallbacks();
+    if (callDepth_ > 0)
+        closeWhenIdle_ = true;
+    else
+        finishClose();
+}
+
+std::optional<QByteArray> ChatLink::fetchChat()
+{
+    if (!canCall())
+        return std::nullopt;
+    QByteArray title(kAppTitle);
+    chatDelivered_ = false;
+    {
+        CallScope call(*this);
+        library_.getAllText(title.data());
+    }
+    if (!chatDelivered_)
+        return std::nullopt;
+    return rawChat_;
+}
+
+ChatLink::Try ChatLink::tryCommunicate(long mode, const QString &name, const QString &text)
+{
+    if (!canCall())
+        return Try::NoLink;
+    QByteArray title(kAppTitle);
+    QByteArray nameBytes = toCp1252(name);
+    QByteArray textBytes = toCp1252(text);
+    statusReported_ = false;
+    {
+        CallScope call(*this);
+        library_.communicate(title.data(), mode, nameBytes.data(), textBytes.data());
+    }
+    if (statusCell_ == kBusyStatus)
+        return Try::Busy;
+    return statusReported_ ? Try::Taken : Try::Unanswered;
+}
+
+} // namespace card
