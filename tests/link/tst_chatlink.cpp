@@ -4,6 +4,9 @@
 #include "link/LoadedLinkLibrary.h"
 #include "support/RecordingLink.h"
 
+#include <algorithm>
+#include <cstring>
+#include <new>
 #include <thread>
 
 using namespace card;
@@ -30,6 +33,9 @@ private Q_SLOTS:
     void noCallInsideACall();
     void missingLibrary();
     void incompleteLibrary();
+    void linksKeepTheirOwnState();
+    void theNewerLinkTakesTheCallbacks();
+    void destroyedWhileOpenHearsNothingMore();
 
 private:
     RecordingLink library;
@@ -276,6 +282,74 @@ void TestChatLink::incompleteLibrary()
     overIncomplete.open();
     QCOMPARE(overIncomplete.trySendToHost(kTote, kBet), Try::NoLink);
     overIncomplete.close();
+}
+
+void TestChatLink::linksKeepTheirOwnState()
+{
+    // What one link is told never shows in another.
+    library.text("ours");
+    RecordingLink otherLibrary;
+    otherLibrary.chatText = QByteArray("theirs");
+    otherLibrary.statuses = {"6"};
+    ChatLink other(otherLibrary);
+    other.open();
+    QVERIFY(other.rawChat().isEmpty());
+    QVERIFY(other.statusCell().isEmpty());
+    QCOMPARE(other.fetchChat().value_or("nothing"), QByteArray("theirs"));
+    QCOMPARE(other.trySendToHost(kTote, kBet), Try::Busy);
+    other.close();
+    QCOMPARE(other.rawChat(), QByteArray("theirs"));
+    QCOMPARE(other.statusCell(), QStringLiteral("6"));
+    QCOMPARE(link->rawChat(), QByteArray("ours"));
+    QCOMPARE(link->statusCell(), QStringLiteral("0"));
+}
+
+void TestChatLink::theNewerLinkTakesTheCallbacks()
+{
+    RecordingLink newerLibrary;
+    newerLibrary.chatText = QByteArray("newer");
+    ChatLink newer(newerLibrary);
+    newer.open();
+    // The older link stays open for its calls, but hears nothing more.
+    library.chatText = QByteArray("older");
+    library.statuses = {"6"};
+    QVERIFY(link->isOpen());
+    QVERIFY(!link->fetchChat());
+    QCOMPARE(link->trySendToHost(kTote, kBet), Try::Unanswered);
+    QVERIFY(link->rawChat().isEmpty());
+    QCOMPARE(link->statusCell(), QStringLiteral("0"));
+    // Closing the older link leaves the callbacks with the newer one.
+    link->close();
+    QCOMPARE(newer.fetchChat().value_or("nothing"), QByteArray("newer"));
+    newer.close();
+}
+
+void TestChatLink::destroyedWhileOpenHearsNothingMore()
+{
+    // The link lives in storage the test keeps, so that a callback reaching
+    // it after its destruction shows as changed bytes in any build (or as a
+    // crash), not only under the sanitizers.
+    RecordingLink doomedLibrary;
+    alignas(ChatLink) unsigned char storage[sizeof(ChatLink)];
+    auto *doomed = new (storage) ChatLink(doomedLibrary);
+    doomed->open();
+    doomedLibrary.text("while open");
+    QCOMPARE(doomed->rawChat(), QByteArray("while open"));
+    doomed->~ChatLink();
+    std::memset(storage, 0, sizeof storage);
+
+    doomedLibrary.status("6");
+    doomedLibrary.text("too late");
+    QVERIFY(std::all_of(std::begin(storage), std::end(storage), [](unsigned char b) { return b == 0; }));
+    // Nor do the callbacks go back to the link opened before it.
+    QCOMPARE(link->statusCell(), QStringLiteral("0"));
+    QVERIFY(link->rawChat().isEmpty());
+    // A link opened afterwards has them.
+    ChatLink next(doomedLibrary);
+    next.open();
+    doomedLibrary.text("next");
+    QCOMPARE(next.rawChat(), QByteArray("next"));
+    next.close();
 }
 
 QTEST_GUILESS_MAIN(TestChatLink)
