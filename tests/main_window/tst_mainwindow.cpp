@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QWindow>
@@ -243,11 +244,33 @@ void TestMainWindow::missingLinkIsToldOnce()
     ChatLink missingLink(missing);
     MainWindow w(missingLink);
     w.warnIfLinkMissing();
-    auto *box = w.findChild<QMessageBox *>(QStringLiteral("LinkMissing"));
+    const QPointer<QMessageBox> box = w.findChild<QMessageBox *>(QStringLiteral("LinkMissing"));
     QVERIFY(box);
     QVERIFY(box->isVisible());
     QVERIFY(!box->isModal()); // the window stays usable
     QVERIFY(box->text().contains(QStringLiteral("\"Get Runners\" and \"Send\" will not work")));
+
+    // The player goes on using the card, the link still missing: that
+    // notice stays the only one, never shown again.
+    const auto noticesShown = [&w] {
+        int shown = 0;
+        for (QMessageBox *notice : w.findChildren<QMessageBox *>(QStringLiteral("LinkMissing")))
+            shown += notice->isVisible();
+        return shown;
+    };
+    WindowDriver card(w);
+    QVERIFY(card.showActive());
+    card.enter("HostName", QStringLiteral("Tote"));
+    card.getRunners();
+    card.addBet(QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("Win"));
+    card.click("SendBet");
+    card.getRunners();
+    QVERIFY(box && box->isVisible());
+    QCOMPARE(noticesShown(), 1);
+    QVERIFY(missing.sent.isEmpty());
+    // Asked for again, the warning still leaves one notice, not two.
+    w.warnIfLinkMissing();
+    QCOMPARE(noticesShown(), 1);
 }
 
 QTEST_MAIN(TestMainWindow)
