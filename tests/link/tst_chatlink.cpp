@@ -58,7 +58,6 @@ void TestChatLink::init()
 void TestChatLink::cleanup()
 {
     link->close();
-    link.reset();
 }
 
 void TestChatLink::statusCell_data()
