@@ -367,41 +367,27 @@ void TestBetSender::reportMessage_data()
     QTest::addColumn<SendReport>("report");
     QTest::addColumn<QString>("message");
 
+    // One group a line: its sentence, then its bets.
     QTest::newRow("all sent") << SendReport{kThree, {}, {}, false} << "";
-    QTest::newRow("none sent") << SendReport{{}, {}, kThree, false}
-                               << "These bets were not sent, because the chat link did not take them:\n"
-                                  "Bet 100 on 3 Place\n"
-                                  "Bet 100 on 3 Win\n"
-                                  "Bet 50 on 9 Win";
+    QTest::newRow("none sent")
+        << SendReport{{}, {}, kThree, false}
+        << "These bets were not sent, because the chat link did not take them:\n"
+           "Bet 100 on 3 Place\nBet 100 on 3 Win\nBet 50 on 9 Win";
     QTest::newRow("first sent, then stuck")
         << SendReport{kThree.mid(0, 1), {}, kThree.mid(1), false}
-        << "These bets were not sent, because the chat link did not take them:\n"
-           "Bet 100 on 3 Win\n"
-           "Bet 50 on 9 Win\n"
-           "\n"
-           "These bets were sent:\n"
-           "Bet 100 on 3 Place\n"
-           "\n"
+        << "These bets were not sent, because the chat link did not take them:\nBet 100 on 3 Win\nBet 50 on 9 Win\n\n"
+           "These bets were sent:\nBet 100 on 3 Place\n\n"
            "Sending again sends every bet in the list again.";
     QTest::newRow("cancelled after two")
         << SendReport{kThree.mid(0, 2), {}, kThree.mid(2), true}
-        << "Sending was cancelled. These bets were not sent:\n"
-           "Bet 50 on 9 Win\n"
-           "\n"
-           "These bets were sent:\n"
-           "Bet 100 on 3 Place\n"
-           "Bet 100 on 3 Win\n"
-           "\n"
+        << "Sending was cancelled. These bets were not sent:\nBet 50 on 9 Win\n\n"
+           "These bets were sent:\nBet 100 on 3 Place\nBet 100 on 3 Win\n\n"
            "Sending again sends every bet in the list again.";
     QTest::newRow("unanswered ones named")
         << SendReport{kThree.mid(0, 1), kThree.mid(1), {}, false}
         << "The chat link did not say whether these bets went; ask the host before sending them again:\n"
-           "Bet 100 on 3 Win\n"
-           "Bet 50 on 9 Win\n"
-           "\n"
-           "These bets were sent:\n"
-           "Bet 100 on 3 Place\n"
-           "\n"
+           "Bet 100 on 3 Win\nBet 50 on 9 Win\n\n"
+           "These bets were sent:\nBet 100 on 3 Place\n\n"
            "Sending again sends every bet in the list again.";
 }
 
