@@ -1,14 +1,10 @@
 #include "BetSender.h"
 
+#include "link/ChatLink.h"
 #include "text/TextHelpers.h"
 
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QPointer>
-#include <QThread>
-#include <QTimer>
-
 #include <algorithm>
+#include <utility>
 
 namespace card {
 
@@ -22,117 +18,109 @@ void setSendPatience(const SendPatience &patience) { g_patience = patience; }
 BetSender::BetSender(ChatLink &link, QObject *parent)
     : QObject(parent), link_(link)
 {
+    pause_.setSingleShot(true);
+    // A client that asked for time gets all of it: no pause ends early.
+    pause_.setTimerType(Qt::PreciseTimer);
+    connect(&pause_, &QTimer::timeout, this, &BetSender::resume);
 }
 
 BetSender::~BetSender()
 {
-    // Deleted during a pause: the pause ends and finds this gone.
-    if (wait_)
-        wait_->quit();
+    if (sending_)
+        end(true);
 }
 
-bool BetSender::send(const QString &host, const QStringList &list, SendReport &report)
+bool BetSender::send(const QString &hostName, const QStringList &lines)
 {
     if (sending_)
         return false;
-    // Copies: the window's list and fields may change during the pauses.
-    const QString hostName = host;
-    const QStringList lines = list;
-    report = SendReport{};
     if (trim(hostName).isEmpty() || lines.isEmpty())
         return true;
-    const QPointer<BetSender> self(this);
-    sending_ = true;
+    // Copies: the window's list and fields may change during the pauses.
+    hostName_ = hostName;
+    lines_ = lines;
+    bet_ = 0;
+    betStarted_ = false;
+    report_ = SendReport{};
     cancelled_ = false;
-    const int count = int(lines.size());
-    Q_EMIT started(count);
-    for (int i = 0; i < count; ++i) {
-        const Outcome outcome = self ? sendOne(hostName, lines[i], i + 1, count) : Outcome::Stopped;
-        if (!self) {
-            report.unsent = lines.mid(i);
-            report.cancelled = true;
-            return true;
-        }
-        if (outcome == Outcome::Sent) {
-            report.sent << lines[i];
-        } else if (outcome == Outcome::Unanswered) {
-            report.unanswered << lines[i];
-        } else {
-            report.unsent = lines.mid(i);
-            report.cancelled = outcome == Outcome::Stopped;
-            break;
-        }
-    }
-    sending_ = false;
-    Q_EMIT finished();
+    sending_ = true;
+    tryBets();
     return true;
 }
 
 void BetSender::cancel()
 {
+    if (!sending_)
+        return;
     cancelled_ = true;
-    if (wait_)
-        wait_->quit();
+    pause_.start(0); // the pause under way ends now
 }
 
-BetSender::Outcome BetSender::sendOne(const QString &hostName, const QString &line, int bet, int count)
+void BetSender::resume()
 {
-    const SendPatience patience = g_patience;
-    const QPointer<BetSender> self(this);
-    QElapsedTimer clock;
-    clock.start();
-    int pauseMs = patience.firstPauseMs;
-    bool told = false;
-    for (;;) {
-        switch (link_.trySendToHost(hostName, line)) {
+    if (cancelled_)
+        end(true);
+    else
+        tryBets();
+}
+
+// Tries bets until one is busy, then sets the timer for the next try and
+// returns. Nothing of this object is touched after a signal goes out: a
+// receiver may delete it.
+void BetSender::tryBets()
+{
+    while (bet_ < lines_.size()) {
+        const QString line = lines_[bet_];
+        if (!betStarted_) {
+            betStarted_ = true;
+            told_ = false;
+            patience_ = g_patience;
+            bound_ = QDeadlineTimer(patience_.boundMs, Qt::PreciseTimer);
+            pauseMs_ = patience_.firstPauseMs;
+        }
+        switch (link_.trySendToHost(hostName_, line)) {
         case ChatLink::Try::Taken:
-            return Outcome::Sent;
+            report_.sent << line;
+            ++bet_;
+            betStarted_ = false;
+            continue;
         case ChatLink::Try::Unanswered:
-            return Outcome::Unanswered;
+            report_.unanswered << line;
+            ++bet_;
+            betStarted_ = false;
+            continue;
         case ChatLink::Try::NoLink:
             // A link closed by shut-down ends the send quietly.
-            return link_.isOpen() ? Outcome::Refused : Outcome::Stopped;
+            end(!link_.isOpen());
+            return;
         case ChatLink::Try::Busy:
             break;
         }
-        if (cancelled_)
-            return Outcome::Stopped;
-        const qint64 left = patience.boundMs - clock.elapsed();
-        if (left <= 0)
-            return Outcome::Refused;
-        if (!told) {
-            told = true;
-            Q_EMIT waiting(bet, count, line);
-            if (!self)
-                return Outcome::Stopped;
+        if (cancelled_ || bound_.hasExpired()) {
+            end(cancelled_);
+            return;
         }
-        if (!pause(int(std::min<qint64>(pauseMs, left))))
-            return Outcome::Stopped;
-        pauseMs = std::min(pauseMs * 2, patience.longestPauseMs);
+        pause_.start(int(std::min<qint64>(pauseMs_, bound_.remainingTime())));
+        pauseMs_ = std::min(pauseMs_ * 2, patience_.longestPauseMs);
+        if (!told_) {
+            told_ = true;
+            Q_EMIT waiting(int(bet_) + 1, int(lines_.size()), line);
+        }
+        return;
     }
+    end(false);
 }
 
-// Runs the event loop for ms. False when the send must end: cancelled, or
-// this object deleted meanwhile (then nothing of it is touched again).
-bool BetSender::pause(int ms)
+// The bet being tried, and every one after it, did not go.
+void BetSender::end(bool cancelled)
 {
-    const QPointer<BetSender> self(this);
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    QElapsedTimer clock;
-    clock.start();
-    wait_ = &loop;
-    loop.exec();
-    if (!self)
-        return false;
-    wait_ = nullptr;
-    if (cancelled_)
-        return false;
-    // A loop that returns at once (the application is quitting) must not
-    // turn the pauses into a spin that hammers the client.
-    if (const qint64 rest = ms - clock.elapsed(); rest > 0)
-        QThread::msleep(static_cast<unsigned long>(rest));
-    return true;
+    pause_.stop();
+    sending_ = false;
+    report_.unsent = lines_.mid(bet_);
+    report_.cancelled = cancelled;
+    lines_.clear();
+    const SendReport report = std::exchange(report_, SendReport{});
+    Q_EMIT finished(report);
 }
 
 QString sendReportMessage(const SendReport &report)

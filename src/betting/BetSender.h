@@ -1,19 +1,23 @@
 // Sending the bet list to the host, one private message per bet line, with
 // patience for a chat client that is busy for a while after each message.
 //
-// The whole send runs inside the "Send" click, on the window thread, the
-// only thread that calls the library. While a bet waits for the client, the
-// event loop runs between tries, so the window repaints and answers the
-// player, and a client that needs its own messages handled gets them.
+// A send is a small state machine stepped by a timer: send() makes the first
+// tries at once and returns, and each pause between tries is a timer that
+// runs on the window's own event loop. So the "Send" click returns, the
+// window repaints and answers the player, a client that needs its own
+// messages handled gets them, and no handler ever runs nested inside
+// another: a close, a second click or a deletion is only a change of state
+// that the next step sees. Everything runs on the window thread, the only
+// thread that calls the library.
 #pragma once
 
 #include "link/ChatLink.h"
 
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
-
-class QEventLoop;
+#include <QTimer>
 
 namespace card {
 
@@ -46,38 +50,52 @@ class BetSender : public QObject {
     Q_OBJECT
 public:
     explicit BetSender(ChatLink &link, QObject *parent = nullptr);
+    // Deleted during a send: its timer goes with it, and finished() tells
+    // the rest unsent and cancelled.
     ~BetSender() override;
 
-    // Sends each line, in order, to hostName (passed untrimmed), and stops
-    // at the first line the client keeps refusing past the bound, or at a
-    // cancel. The lines are the caller's copy: editing the list meanwhile
-    // changes nothing. An empty or all-space hostName, or an empty list,
-    // sends nothing and reports nothing. Returns false, having done
-    // nothing, while another send is under way.
-    bool send(const QString &hostName, const QStringList &lines, SendReport &report);
+    // Starts sending each line, in order, to hostName (passed untrimmed),
+    // and returns. Bets the client takes at once go before it returns; a
+    // busy one is tried again from the timer. The send stops at the first
+    // line the client keeps refusing past the bound, or at a cancel, and
+    // ends with finished(). The lines are copied: editing the list
+    // meanwhile changes nothing. An empty or all-space hostName, or an
+    // empty list, sends nothing and reports nothing. Returns false, having
+    // done nothing, while another send is under way.
+    bool send(const QString &hostName, const QStringList &lines);
 
     bool isSending() const { return sending_; }
 
-    // Ends the send at its next pause; what has not gone is reported unsent.
+    // Ends the send at its next step, which comes at once; what has not
+    // gone is reported unsent.
     void cancel();
 
 Q_SIGNALS:
-    // A send of count bets has begun.
-    void started(int count);
     // Bet number bet (1-based) of count waits for the client.
     void waiting(int bet, int count, const QString &line);
-    // The send has ended; send() returns right after.
-    void finished();
+    // The send has ended; isSending() is already false.
+    void finished(const card::SendReport &report);
 
 private:
-    enum class Outcome { Sent, Unanswered, Refused, Stopped };
-    Outcome sendOne(const QString &hostName, const QString &line, int bet, int count);
-    bool pause(int ms);
+    void resume();
+    void tryBets();
+    void end(bool cancelled);
 
     ChatLink &link_;
+    QTimer pause_;
     bool sending_ = false;
     bool cancelled_ = false;
-    QEventLoop *wait_ = nullptr;
+    // The send under way: a copy of what was asked, the bet being tried,
+    // and its bound and next pause.
+    QString hostName_;
+    QStringList lines_;
+    qsizetype bet_ = 0;
+    bool betStarted_ = false;
+    bool told_ = false;
+    SendPatience patience_{}; // taken as each bet starts
+    QDeadlineTimer bound_;
+    int pauseMs_ = 0;
+    SendReport report_;
 };
 
 // The plain message for the player at the end of a send: which bets were
@@ -86,3 +104,5 @@ private:
 QString sendReportMessage(const SendReport &report);
 
 } // namespace card
+
+Q_DECLARE_METATYPE(card::SendReport)

@@ -3,7 +3,6 @@
 #include "controls/ControlFactory.h"
 
 #include <QEvent>
-#include <QPointer>
 #include <QProgressDialog>
 #include <QTimer>
 #include <QWidget>
@@ -14,6 +13,9 @@ SendProgress::SendProgress(QWidget *window, ChatLink &link)
     : QObject(window), window_(window), sender_(new BetSender(link, this))
 {
     connect(sender_, &BetSender::waiting, this, &SendProgress::betWaits);
+    connect(sender_, &BetSender::finished, this, &SendProgress::sendEnded);
+    showTimer_.setSingleShot(true);
+    connect(&showTimer_, &QTimer::timeout, this, &SendProgress::showProgress);
     window_->installEventFilter(this);
 }
 
@@ -21,20 +23,19 @@ void SendProgress::send(const QString &hostName, const QStringList &lines)
 {
     if (sender_->isSending())
         return;
-    const QPointer<SendProgress> self(this);
     bet_ = 1;
     count_ = int(lines.size());
     line_ = lines.value(0);
-    QTimer showTimer;
-    showTimer.setSingleShot(true);
-    connect(&showTimer, &QTimer::timeout, this, &SendProgress::showProgress);
-    showTimer.start(sendPatience().progressAfterMs);
+    showTimer_.start(sendPatience().progressAfterMs);
+    sender_->send(hostName, lines);
+    // Nothing to send, or every bet went at once.
+    if (!sender_->isSending())
+        showTimer_.stop();
+}
 
-    SendReport report;
-    sender_->send(hostName, lines, report);
-    if (!self)
-        return; // the window went during the send
-    showTimer.stop();
+void SendProgress::sendEnded(const SendReport &report)
+{
+    showTimer_.stop();
     delete dialog_;
     dialog_ = nullptr;
     if (closing_)

@@ -1,11 +1,18 @@
 // The "Send" button's side of a send: runs a BetSender over the bet list,
 // shows a progress window with Cancel once a send takes longer than about a
 // second, and tells the player at the end which bets went and which did not.
+//
+// Nothing here waits: "Send" starts the send and returns, and the window
+// goes on running its own event loop while the sender's timer steps from
+// try to try. Cancel, a second "Send" and closing the window only change
+// state; the send's end, whenever it comes, shows the outcome. So no
+// handler runs inside another, and none finds its object gone.
 #pragma once
 
 #include "BetSender.h"
 
 #include <QObject>
+#include <QTimer>
 
 class QProgressDialog;
 class QWidget;
@@ -21,8 +28,8 @@ public:
     // beside it, and closing it cancels the send.
     SendProgress(QWidget *window, ChatLink &link);
 
-    // Sends lines (a copy: the list may change meanwhile) to hostName.
-    // Does nothing while a send is under way.
+    // Starts sending lines (a copy: the list may change meanwhile) to
+    // hostName, and returns. Does nothing while a send is under way.
     void send(const QString &hostName, const QStringList &lines);
 
     bool isSending() const { return sender_->isSending(); }
@@ -34,9 +41,11 @@ private:
     void showProgress();
     void betWaits(int bet, int count, const QString &line);
     void updateProgress();
+    void sendEnded(const SendReport &report);
 
     QWidget *window_;
     BetSender *sender_;
+    QTimer showTimer_;
     QProgressDialog *dialog_ = nullptr;
     bool closing_ = false;
     int bet_ = 0;

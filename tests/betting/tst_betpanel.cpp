@@ -8,6 +8,7 @@
 #include "link/LoadedLinkLibrary.h"
 #include "main_window/MainWindow.h"
 #include "support/RecordingLink.h"
+#include "support/SendTestSupport.h"
 #include "support/TestPaths.h"
 #include "support/WindowDriver.h"
 
@@ -415,6 +416,7 @@ void TestBetPanel::sendThroughPracticeLibrary()
 {
     startOnPracticeLibrary("2");
     click("SendBet");
+    QVERIFY(test::waitForSendToEnd(*window));
     QFile log(QStringLiteral("esp.log"));
     QVERIFY(log.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = log.readAll().split('\n');
@@ -435,6 +437,7 @@ void TestBetPanel::sendThatStaysBusyIsReported()
     const auto restore = qScopeGuard([] { setSendPatience(kSendPatience); });
     startOnPracticeLibrary("1000");
     click("SendBet");
+    QVERIFY(test::waitForSendToEnd(*window));
     auto *box = window->findChild<QMessageBox *>(QStringLiteral("BetsNotSent"));
     QVERIFY(box);
     QVERIFY(box->text().contains(QStringLiteral("Bet 100 on 9 Win")));

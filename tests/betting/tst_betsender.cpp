@@ -6,6 +6,7 @@
 #include "support/RecordingLink.h"
 
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -13,7 +14,6 @@
 
 using namespace card;
 using card::test::RecordingLink;
-Q_DECLARE_METATYPE(card::SendReport)
 
 class TestBetSender : public QObject {
     Q_OBJECT
@@ -30,6 +30,8 @@ private Q_SLOTS:
     void sendWhileSendingDoesNothing();
     void listChangedDuringTheSendIsNotSent();
     void cancelDuringAPause();
+    void cancelEndsTheSendAtItsNextStep();
+    void theBoundRestartsForEachBet();
     void deletedDuringAPause();
     void reportMessage_data();
     void reportMessage();
@@ -64,10 +66,23 @@ QStringList distinct(const QStringList &texts)
     return out;
 }
 
+// Runs the event loop until the send under way has ended.
+bool waitForEnd(const BetSender &sender)
+{
+    return QTest::qWaitFor([&] { return !sender.isSending(); }, 10000);
+}
+
+// The report the last send ended with; an empty one when none reported.
+SendReport lastReport(const QSignalSpy &finished)
+{
+    return finished.isEmpty() ? SendReport{} : finished.last().at(0).value<SendReport>();
+}
+
 } // namespace
 
 void TestBetSender::initTestCase()
 {
+    qRegisterMetaType<SendReport>(); // for the spies under Qt 5
     setSendPatience(kTestPatience);
 }
 
@@ -97,6 +112,7 @@ void TestBetSender::send_data()
     QTest::addColumn<QList<QByteArray>>("statuses"); // one a try; none left: no status
     QTest::addColumn<QStringList>("tried");          // repeats of a text counted once
     QTest::addColumn<int>("tries");                  // -1: as many as the bound allows
+    QTest::addColumn<bool>("reported");              // the send ended with a report
     QTest::addColumn<QStringList>("sent");
     QTest::addColumn<QStringList>("unanswered");
     QTest::addColumn<QStringList>("unsent");
@@ -104,30 +120,30 @@ void TestBetSender::send_data()
     const QList<QByteArray> allTaken{"0", "0", "0"};
     const QStringList none;
 
-    QTest::newRow("every line in order") << "Tote" << kThree << true << allTaken << kThree << 3 << kThree << none
-                                         << none;
+    QTest::newRow("every line in order") << "Tote" << kThree << true << allTaken << kThree << 3 << true << kThree
+                                         << none << none;
     QTest::newRow("host name passed untrimmed")
-        << " Tote " << kThree << true << allTaken << kThree << 3 << kThree << none << none;
+        << " Tote " << kThree << true << allTaken << kThree << 3 << true << kThree << none << none;
     QTest::newRow("busy is tried again")
-        << "Tote" << kThree << true << QList<QByteArray>{"6", "0", "6", "6", "0", "0"} << kThree << 6 << kThree
-        << none << none;
+        << "Tote" << kThree << true << QList<QByteArray>{"6", "0", "6", "6", "0", "0"} << kThree << 6 << true
+        << kThree << none << none;
     // After "6" the library reports nothing more, so the status stays busy.
     QTest::newRow("stays busy: stops at the bound and reports the rest")
-        << "Tote" << kThree << true << QList<QByteArray>{"0", "6"} << QStringList(kThree.mid(0, 2)) << -1
+        << "Tote" << kThree << true << QList<QByteArray>{"0", "6"} << QStringList(kThree.mid(0, 2)) << -1 << true
         << QStringList(kThree.mid(0, 1)) << none << QStringList(kThree.mid(1));
     QTest::newRow("no status at all: every bet handed over, none confirmed")
-        << "Tote" << kThree << true << QList<QByteArray>{} << kThree << 3 << none << kThree << none;
+        << "Tote" << kThree << true << QList<QByteArray>{} << kThree << 3 << true << none << kThree << none;
     QTest::newRow("one unanswered among answered ones")
-        << "Tote" << kThree << true << QList<QByteArray>{"0"} << kThree << 3 << QStringList(kThree.mid(0, 1))
-        << QStringList(kThree.mid(1)) << none;
-    QTest::newRow("library missing: all reported") << "Tote" << kThree << false << allTaken << none << 0 << none
-                                                   << none << kThree;
-    QTest::newRow("empty host sends nothing") << "" << kThree << true << allTaken << none << 0 << none << none
-                                              << none;
-    QTest::newRow("all-space host sends nothing") << "   " << kThree << true << allTaken << none << 0 << none
-                                                  << none << none;
-    QTest::newRow("empty list sends nothing") << "Tote" << QStringList{} << true << allTaken << none << 0 << none
+        << "Tote" << kThree << true << QList<QByteArray>{"0"} << kThree << 3 << true
+        << QStringList(kThree.mid(0, 1)) << QStringList(kThree.mid(1)) << none;
+    QTest::newRow("library missing: all reported") << "Tote" << kThree << false << allTaken << none << 0 << true
+                                                   << none << none << kThree;
+    QTest::newRow("empty host sends nothing") << "" << kThree << true << allTaken << none << 0 << false << none
                                               << none << none;
+    QTest::newRow("all-space host sends nothing") << "   " << kThree << true << allTaken << none << 0 << false
+                                                  << none << none << none;
+    QTest::newRow("empty list sends nothing") << "Tote" << QStringList{} << true << allTaken << none << 0 << false
+                                              << none << none << none;
 }
 
 void TestBetSender::send()
@@ -138,6 +154,7 @@ void TestBetSender::send()
     QFETCH(QList<QByteArray>, statuses);
     QFETCH(QStringList, tried);
     QFETCH(int, tries);
+    QFETCH(bool, reported);
     QFETCH(QStringList, sent);
     QFETCH(QStringList, unanswered);
     QFETCH(QStringList, unsent);
@@ -146,9 +163,12 @@ void TestBetSender::send()
     link.statuses.assign(statuses.begin(), statuses.end());
 
     BetSender sender(*chatLink);
-    SendReport report;
-    QVERIFY(sender.send(host, lines, report));
+    QSignalSpy finished(&sender, &BetSender::finished);
+    QVERIFY(sender.send(host, lines));
+    QVERIFY(waitForEnd(sender));
     QVERIFY(!sender.isSending());
+    QCOMPARE(finished.size(), reported ? 1 : 0);
+    const SendReport report = lastReport(finished);
     QCOMPARE(distinct(textsOf(link.sent)), tried);
     if (tries >= 0)
         QCOMPARE(link.sent.size(), tries);
@@ -171,10 +191,11 @@ void TestBetSender::sendsTheBookInSortedOrder()
     book.add("100", "3", "Each Way");
     link.statuses = {"0", "0", "0"};
     BetSender sender(*chatLink);
-    SendReport report;
-    sender.send("Tote", book.lines(), report);
+    QSignalSpy finished(&sender, &BetSender::finished);
+    sender.send("Tote", book.lines());
+    QVERIFY(waitForEnd(sender));
     QCOMPARE(textsOf(link.sent), kThree);
-    QCOMPARE(report.sent, kThree);
+    QCOMPARE(lastReport(finished).sent, kThree);
 }
 
 void TestBetSender::pausesGrowAndTheBoundHolds()
@@ -185,16 +206,17 @@ void TestBetSender::pausesGrowAndTheBoundHolds()
     link.status("6");
     BetSender sender(*chatLink);
     QSignalSpy waiting(&sender, &BetSender::waiting);
-    SendReport report;
+    QSignalSpy finished(&sender, &BetSender::finished);
     QElapsedTimer clock;
     clock.start();
-    sender.send("Tote", kThree, report);
+    sender.send("Tote", kThree);
+    QVERIFY(waitForEnd(sender));
     const qint64 took = clock.elapsed();
     setSendPatience(kTestPatience);
 
     QVERIFY2(took >= 300, qPrintable(QString::number(took)));
     QVERIFY2(link.sent.size() >= 3 && link.sent.size() <= 40, qPrintable(QString::number(link.sent.size())));
-    QCOMPARE(report.unsent, kThree);
+    QCOMPARE(lastReport(finished).unsent, kThree);
     QCOMPARE(waiting.size(), 1); // told once, for the first bet
     QCOMPARE(waiting[0][0].toInt(), 1);
     QCOMPARE(waiting[0][1].toInt(), 3);
@@ -211,26 +233,28 @@ void TestBetSender::eventLoopRunsWhileABetWaits()
     };
     QTimer::singleShot(20, [&] { free = true; });
     BetSender sender(*chatLink);
-    SendReport report;
-    sender.send("Tote", kThree, report);
+    QSignalSpy finished(&sender, &BetSender::finished);
+    sender.send("Tote", kThree);
+    QVERIFY(waitForEnd(sender));
     QVERIFY(free);
-    QCOMPARE(report.sent, kThree);
+    QCOMPARE(lastReport(finished).sent, kThree);
 }
 
 void TestBetSender::sendWhileSendingDoesNothing()
 {
     link.onCommunicate = [&](char *, char *) { link.status(link.sent.size() < 3 ? "6" : "0"); };
     BetSender sender(*chatLink);
+    QSignalSpy finished(&sender, &BetSender::finished);
     bool refused = false;
-    connect(&sender, &BetSender::waiting, this, [&] {
-        SendReport inner;
-        refused = !sender.send("Tote", {"Bet 1 on 1 Win"}, inner);
-        QVERIFY(inner.sent.isEmpty() && inner.unsent.isEmpty());
-    });
-    SendReport report;
-    QVERIFY(sender.send("Tote", kThree, report));
+    connect(&sender, &BetSender::waiting, this, [&] { refused = !sender.send("Tote", {"Bet 1 on 1 Win"}); });
+    QVERIFY(sender.send("Tote", kThree));
     QVERIFY(refused);
-    QCOMPARE(report.sent, kThree);
+    // Between the steps too, once the first call has returned.
+    QVERIFY(sender.isSending());
+    QVERIFY(!sender.send("Tote", {"Bet 2 on 2 Win"}));
+    QVERIFY(waitForEnd(sender));
+    QCOMPARE(finished.size(), 1); // the refused ones reported nothing
+    QCOMPARE(lastReport(finished).sent, kThree);
     QCOMPARE(distinct(textsOf(link.sent)), kThree);
 }
 
@@ -240,43 +264,106 @@ void TestBetSender::listChangedDuringTheSendIsNotSent()
     QString host = QStringLiteral("Tote");
     link.onCommunicate = [&](char *, char *) { link.status(link.sent.size() < 3 ? "6" : "0"); };
     BetSender sender(*chatLink);
+    QSignalSpy finished(&sender, &BetSender::finished);
     connect(&sender, &BetSender::waiting, this, [&] {
         list = QStringList{"Bet 5 on 5 Win"};
         host = QStringLiteral("Someone");
     });
-    SendReport report;
-    sender.send(host, list, report);
+    sender.send(host, list);
+    QVERIFY(waitForEnd(sender));
     QCOMPARE(distinct(textsOf(link.sent)), kThree);
     for (const auto &m : std::as_const(link.sent))
         QCOMPARE(m.name, QByteArray("Tote"));
-    QCOMPARE(report.sent, kThree);
+    QCOMPARE(lastReport(finished).sent, kThree);
 }
 
 void TestBetSender::cancelDuringAPause()
 {
     link.statuses = {"0", "6"};
     BetSender sender(*chatLink);
+    QSignalSpy finished(&sender, &BetSender::finished);
     connect(&sender, &BetSender::waiting, &sender, [&] { QTimer::singleShot(5, &sender, &BetSender::cancel); });
     QElapsedTimer clock;
     clock.start();
-    SendReport report;
-    sender.send("Tote", kThree, report);
+    sender.send("Tote", kThree);
+    QVERIFY(waitForEnd(sender));
     QVERIFY2(clock.elapsed() < kTestPatience.boundMs, "the cancel ended the wait");
+    const SendReport report = lastReport(finished);
     QVERIFY(report.cancelled);
     QCOMPARE(report.sent, kThree.mid(0, 1));
     QCOMPARE(report.unsent, kThree.mid(1));
     QVERIFY(!sender.isSending());
 }
 
+void TestBetSender::cancelEndsTheSendAtItsNextStep()
+{
+    // Pauses far longer than the test waits: only a cancel that cuts the
+    // pause short ends the send in time.
+    setSendPatience({5000, 5000, 20000, 1000});
+    const auto restore = qScopeGuard([] { setSendPatience(kTestPatience); });
+    link.statuses = {"0", "6"};
+    BetSender sender(*chatLink);
+    QSignalSpy finished(&sender, &BetSender::finished);
+    QVERIFY(sender.send("Tote", kThree));
+    QCOMPARE(link.sent.size(), 2); // the first went, the second was busy
+
+    sender.cancel();
+    // A change of state only: the send ends from the event loop, not inside the call.
+    QVERIFY(sender.isSending());
+    QCOMPARE(finished.size(), 0);
+    QVERIFY(finished.wait(1000));
+    QVERIFY(!sender.isSending());
+    QCOMPARE(link.sent.size(), 2); // no try after the cancel
+    const SendReport report = lastReport(finished);
+    QVERIFY(report.cancelled);
+    QCOMPARE(report.sent, kThree.mid(0, 1));
+    QCOMPARE(report.unsent, kThree.mid(1));
+}
+
+void TestBetSender::theBoundRestartsForEachBet()
+{
+    // Each bet is busy for half the bound from its first try: the three
+    // together wait longer than one bound, and each one well within its own.
+    QElapsedTimer betClock;
+    QByteArray trying;
+    link.onCommunicate = [&](char *, char *text) {
+        if (trying != text) {
+            trying = text;
+            betClock.start();
+        }
+        link.status(betClock.elapsed() < kTestPatience.boundMs / 2 ? "6" : "0");
+    };
+    BetSender sender(*chatLink);
+    QSignalSpy finished(&sender, &BetSender::finished);
+    QElapsedTimer clock;
+    clock.start();
+    sender.send("Tote", kThree);
+    QVERIFY(waitForEnd(sender));
+    QVERIFY2(clock.elapsed() > kTestPatience.boundMs, qPrintable(QString::number(clock.elapsed())));
+    const SendReport report = lastReport(finished);
+    QCOMPARE(report.sent, kThree);
+    QVERIFY(report.unsent.isEmpty());
+    QCOMPARE(distinct(textsOf(link.sent)), kThree);
+}
+
 void TestBetSender::deletedDuringAPause()
 {
     link.status("6");
     auto *sender = new BetSender(*chatLink);
-    QTimer::singleShot(5, [&] { delete sender; });
-    SendReport report;
-    QVERIFY(sender->send("Tote", kThree, report));
+    QSignalSpy finished(sender, &BetSender::finished);
+    qsizetype triesBeforeDelete = -1;
+    QTimer::singleShot(5, [&] {
+        triesBeforeDelete = link.sent.size();
+        delete sender;
+    });
+    QVERIFY(sender->send("Tote", kThree));
+    QTRY_COMPARE(finished.size(), 1);
+    const SendReport report = lastReport(finished);
     QVERIFY(report.cancelled);
     QCOMPARE(report.unsent, kThree);
+    // Its timer went with it: nothing tries again.
+    QTest::qWait(50);
+    QCOMPARE(link.sent.size(), triesBeforeDelete);
 }
 
 void TestBetSender::reportMessage_data()
@@ -284,24 +371,28 @@ void TestBetSender::reportMessage_data()
     QTest::addColumn<SendReport>("report");
     QTest::addColumn<QString>("message");
 
-    const QString notTaken = "These bets were not sent, because the chat link did not take them:\n";
-    const QString cancelled = "Sending was cancelled. These bets were not sent:\n";
-    const QString unanswered =
-        "The chat link did not say whether these bets went; ask the host before sending them again:\n";
-    const QString went = "These bets were sent:\n";
-    const QString again = "Sending again sends every bet in the list again.";
-
+    // One group a line: its sentence, then its bets.
     QTest::newRow("all sent") << SendReport{kThree, {}, {}, false} << "";
-    QTest::newRow("none sent") << SendReport{{}, {}, kThree, false} << notTaken + kThree.join('\n');
+    QTest::newRow("none sent")
+        << SendReport{{}, {}, kThree, false}
+        << "These bets were not sent, because the chat link did not take them:\n"
+           "Bet 100 on 3 Place\nBet 100 on 3 Win\nBet 50 on 9 Win";
     QTest::newRow("first sent, then stuck")
         << SendReport{kThree.mid(0, 1), {}, kThree.mid(1), false}
-        << notTaken + kThree.mid(1).join('\n') + "\n\n" + went + kThree[0] + "\n\n" + again;
+        << "These bets were not sent, because the chat link did not take them:\nBet 100 on 3 Win\nBet 50 on 9 Win\n\n"
+           "These bets were sent:\nBet 100 on 3 Place\n\n"
+           "Sending again sends every bet in the list again.";
     QTest::newRow("cancelled after two")
         << SendReport{kThree.mid(0, 2), {}, kThree.mid(2), true}
-        << cancelled + kThree[2] + "\n\n" + went + kThree.mid(0, 2).join('\n') + "\n\n" + again;
+        << "Sending was cancelled. These bets were not sent:\nBet 50 on 9 Win\n\n"
+           "These bets were sent:\nBet 100 on 3 Place\nBet 100 on 3 Win\n\n"
+           "Sending again sends every bet in the list again.";
     QTest::newRow("unanswered ones named")
         << SendReport{kThree.mid(0, 1), kThree.mid(1), {}, false}
-        << unanswered + kThree.mid(1).join('\n') + "\n\n" + went + kThree[0] + "\n\n" + again;
+        << "The chat link did not say whether these bets went; ask the host before sending them again:\n"
+           "Bet 100 on 3 Win\nBet 50 on 9 Win\n\n"
+           "These bets were sent:\nBet 100 on 3 Place\n\n"
+           "Sending again sends every bet in the list again.";
 }
 
 void TestBetSender::reportMessage()

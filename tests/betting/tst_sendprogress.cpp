@@ -1,14 +1,17 @@
 // "Send" in the main window while the chat client is slow or stuck: the
-// window stays live, a progress window with Cancel shows after a while, the
-// list can change without changing what goes, and closing the window ends
-// the send cleanly.
+// click returns and the window stays live, a progress window with Cancel
+// shows after a while, the list can change without changing what goes, and
+// Cancel, a second "Send" or closing the window end or leave the send
+// cleanly.
 #include <QTest>
 
 #include "betting/BetSender.h"
+#include "betting/SendProgress.h"
 #include "link/ChatLink.h"
 #include "link/LoadedLinkLibrary.h"
 #include "main_window/MainWindow.h"
 #include "support/RecordingLink.h"
+#include "support/SendTestSupport.h"
 
 #include <QApplication>
 #include <QDir>
@@ -23,6 +26,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -50,6 +54,8 @@ private Q_SLOTS:
     void cancelInTheProgressWindow();
     void sendAgainAndClearDuringASend();
     void closingTheWindowDuringASend();
+    void duringASlowSend_data();
+    void duringASlowSend();
 
 private:
     template <typename T = QWidget>
@@ -64,8 +70,11 @@ private:
     void type(const char *field, const QString &text);
     void click(const char *button) { QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton); }
     void addBets();
+    bool sending() const { return window_->findChild<SendProgress *>()->isSending(); }
+    bool sendEnds() const { return test::waitForSendToEnd(*window_); }
     QStringList listed() const;
-    // Runs what at ms into the send that the next click starts.
+    // Runs what at ms into the send that the next click starts, while the
+    // test waits for it to end.
     void during(int ms, std::function<void()> what) { QTimer::singleShot(ms, window_.get(), std::move(what)); }
     QProgressDialog *progress() const { return window_->findChild<QProgressDialog *>(QStringLiteral("SendProgress")); }
     QMessageBox *report() const { return window_->findChild<QMessageBox *>(QStringLiteral("BetsNotSent")); }
@@ -162,6 +171,7 @@ void TestSendProgress::slowClientGetsEveryBetWhileTheWindowStaysLive()
     QElapsedTimer clock;
     clock.start();
     click("SendBet");
+    QVERIFY(sendEnds());
     QVERIFY2(clock.elapsed() >= 700, "the second and third bets each waited for the client");
     QCOMPARE(shown, QStringLiteral("Waiting for the chat to take bet 2 of 3:\n") + kBets[1]);
     QCOMPARE(find<QLineEdit>("HostName")->text(), QStringLiteral("Someone else"));
@@ -186,6 +196,7 @@ void TestSendProgress::stuckClientEndsWithAWord()
     addBets();
     link.status("6"); // and never another word
     click("SendBet");
+    QVERIFY(sendEnds());
     setSendPatience(kTestPatience);
 
     QVERIFY(report());
@@ -202,16 +213,14 @@ void TestSendProgress::cancelInTheProgressWindow()
     open(link);
     addBets();
     link.statuses = {"0", "6"}; // the first bet goes, the second waits for good
-    during(400, [&] {
-        QProgressDialog *p = progress();
-        QVERIFY(p && p->isVisible());
-        auto *cancel = p->findChild<QPushButton *>();
-        QVERIFY(cancel);
-        QTest::mouseClick(cancel, Qt::LeftButton);
-    });
     QElapsedTimer clock;
     clock.start();
     click("SendBet");
+    QTRY_VERIFY(progress() && progress()->isVisible());
+    auto *cancel = progress()->findChild<QPushButton *>();
+    QVERIFY(cancel);
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QVERIFY(sendEnds());
     QVERIFY(clock.elapsed() < kTestPatience.boundMs);
     QVERIFY(!progress());
     QVERIFY(report());
@@ -234,6 +243,7 @@ void TestSendProgress::sendAgainAndClearDuringASend()
         clickedAgain = true;
     });
     click("SendBet");
+    QVERIFY(sendEnds());
     QVERIFY(clickedAgain);
     QVERIFY(listed().isEmpty()); // the list was cleared meanwhile
     QStringList went;
@@ -256,12 +266,78 @@ void TestSendProgress::closingTheWindowDuringASend()
     QElapsedTimer clock;
     clock.start();
     click("SendBet");
+    QVERIFY(sendEnds());
     QVERIFY(clock.elapsed() < kTestPatience.boundMs);
     QCOMPARE(link.calls.last(), QStringLiteral("KillDDE"));
     QCOMPARE(link.calls.count(QStringLiteral("KillDDE")), 1);
     QVERIFY(!report());
     QVERIFY(!progress() || !progress()->isVisible());
     QVERIFY(!window_->isVisible());
+}
+
+void TestSendProgress::duringASlowSend_data()
+{
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QStringList>("went");  // what the host was handed, repeats counted once
+    QTest::addColumn<bool>("stopsTrying"); // no try after the action
+    QTest::addColumn<QString>("notice");    // the report; empty: none
+
+    QTest::newRow("closing the window: ends untold")
+        << "close" << QStringList(kBets.mid(0, 1)) << true << QString();
+    QTest::newRow("Cancel in the progress window: ends, every bet reported unsent")
+        << "cancel" << QStringList(kBets.mid(0, 1)) << true
+        << QStringLiteral("Sending was cancelled. These bets were not sent:\n"
+                          "Bet 10 on 1 Win\n"
+                          "Bet 20 on 2 Win\n"
+                          "Bet 30 on 3 Win");
+    QTest::newRow("a second Send: the first goes on, nothing twice") << "send" << kBets << false << QString();
+}
+
+void TestSendProgress::duringASlowSend()
+{
+    QFETCH(QString, action);
+    QFETCH(QStringList, went);
+    QFETCH(bool, stopsTrying);
+    QFETCH(QString, notice);
+
+    // Busy for the first 0.6 s of the send, then every bet is taken: a send
+    // that went on after the action would get them all through.
+    constexpr int kBusyMs = 600;
+    RecordingLink &link = link_;
+    open(link);
+    addBets();
+    QElapsedTimer busy;
+    link.onCommunicate = [&](char *, char *) {
+        if (!busy.isValid())
+            busy.start();
+        link.status(busy.elapsed() < kBusyMs ? "6" : "0");
+    };
+    click("SendBet");
+    QVERIFY(sending()); // the click returned with the first bet waiting
+    QTRY_VERIFY(progress() && progress()->isVisible());
+    QVERIFY(busy.elapsed() < kBusyMs);
+
+    if (action == QLatin1String("close"))
+        window_->close();
+    else if (action == QLatin1String("cancel"))
+        QTest::mouseClick(progress()->findChild<QPushButton *>(), Qt::LeftButton);
+    else
+        click("SendBet");
+    const qsizetype triesAtAction = link.sent.size();
+    QVERIFY(sendEnds());
+    QTest::qWait(int(std::max<qint64>(0, kBusyMs + 100 - busy.elapsed()))); // till the client would take them
+
+    QStringList got;
+    for (const auto &m : std::as_const(link.sent)) {
+        if (got.isEmpty() || got.last() != QString::fromLatin1(m.text))
+            got << QString::fromLatin1(m.text);
+    }
+    QCOMPARE(got, went);
+    if (stopsTrying)
+        QCOMPARE(link.sent.size(), triesAtAction);
+    QCOMPARE(link.calls.count(QStringLiteral("KillDDE")), action == QLatin1String("close") ? 1 : 0);
+    QVERIFY(!progress() || !progress()->isVisible());
+    QCOMPARE(report() ? report()->text() : QString(), notice);
 }
 
 QTEST_MAIN(TestSendProgress)

@@ -10,6 +10,7 @@
 #include "betting/BetSender.h"
 #include "link/ChatLink.h"
 #include "link/LoadedLinkLibrary.h"
+#include "support/SendTestSupport.h"
 #include "support/TestPaths.h"
 #include "main_window/MainWindow.h"
 
@@ -107,15 +108,15 @@ void TestMisbehaving::misbehavingLibrary_data()
     QTest::newRow("chat of 64 MB") << "chat_64_mb" << dobbin << both << 2 << "";
     QTest::newRow("text callback never called") << "text_never" << "" << both << 2 << "";
     QTest::newRow("text callback called twice: the second counts") << "text_twice" << dobbin << both << 2 << "";
-    QTest::newRow("status callback never called")
-        << "status_never" << dobbin << both << 2 << kUnanswered + QStringLiteral("; ask the host before sending them "
-                                                                              "again:\n") + kWin + u'\n' + kSecond;
+    const QString bothUnanswered =
+        kUnanswered + QStringLiteral("; ask the host before sending them again:\n") + kWin + u'\n' + kSecond;
+    QTest::newRow("status callback never called") << "status_never" << dobbin << both << 2 << bothUnanswered;
     QTest::newRow("busy for ever") << "busy_forever" << dobbin << QStringList(both.mid(0, 1)) << -1 << bothNotTaken;
     QTest::newRow("status of 10 000 digits reading 6")
         << "status_10000_digits" << dobbin << QStringList(both.mid(0, 1)) << -1 << bothNotTaken;
     QTest::newRow("callbacks after KillDDE") << "callback_after_kill" << dobbin << both << 2 << "";
     QTest::newRow("callbacks from another thread only")
-        << "other_thread" << "" << both << 2 << kUnanswered;
+        << "other_thread" << "" << both << 2 << bothUnanswered;
     // Each bet is refused once; the library's scribbles are not what goes again.
     QTest::newRow("name and text overwritten")
         << "overwrites_buffers" << dobbin << both << 4 << "";
@@ -159,6 +160,7 @@ void TestMisbehaving::misbehavingLibrary()
     QElapsedTimer clock;
     clock.start();
     click(*window, "SendBet");
+    QVERIFY(test::waitForSendToEnd(*window));
     // Two bets, each waiting at most the bound, and a margin for a slow machine.
     QVERIFY2(clock.elapsed() < 2 * kTestPatience.boundMs + 5000, qPrintable(QString::number(clock.elapsed())));
 
