@@ -155,7 +155,7 @@ Timing clickMs(const QByteArray &bytes, bool withHost, const QString &scratchPat
         if (!withHost)
             hostName.clear();
         if (const std::optional<QByteArray> chat = CardGlob::fetchChat(link))
-            reader.getRunners(*chat, hostName, scratchPath);
+            hostName = reader.getRunners(*chat, hostName, scratchPath);
     });
     CardGlob::close(link);
     return timing;
