@@ -156,7 +156,7 @@ Timing clickMs(const QByteArray &bytes, bool withHost, const QString &scratchPat
         if (!withHost)
             hostName.clear();
         if (const std::optional<QByteArray> chat = link.fetchChat())
-            reader.getRunners(*chat, hostName, scratchPath);
+            hostName = reader.getRunners(*chat, hostName, scratchPath);
     });
     link.close();
     return timing;

@@ -142,7 +142,7 @@ void click(RaceReader &reader, ChatLink &link, const QStringList &lines, QString
 
     const std::optional<QByteArray> chat = link.fetchChat();
     require(chat.has_value(), "the text callback's delivery is taken");
-    reader.getRunners(*chat, host, fuzz::scratchPath("temp.tmp"));
+    host = reader.getRunners(*chat, host, fuzz::scratchPath("temp.tmp"));
 
     require(host == expectedHost(lines, hostBefore), "the host is the speaker of the deciding marker line",
             QStringLiteral("got %1, before %2").arg(fuzz::quoted(host), fuzz::quoted(hostBefore)));

@@ -16,52 +16,54 @@ bool sortsBefore(const QString &a, const QString &b)
     return QString::compare(a, b, Qt::CaseInsensitive) < 0;
 }
 
-// Runner and type: the part from the first "on" to the end, compared
-// exactly, so a type typed in other letter case makes another bet.
-QString keyOf(const QString &line)
+// A number as its line shows it. Number text keeps 15 digits, so the figure
+// the host reads can differ from the one typed; the text of the largest
+// numbers even reads back as too large.
+std::optional<double> asShown(double x)
 {
-    return mid(line, find(line, u"on"));
+    return value(numberText(x));
 }
 
-void replaceOrInsert(QStringList &lines, const QString &line)
+// Same runner and exactly the same type text, so a type typed in other
+// letter case makes another bet. Runners held as shown are equal exactly
+// when their number texts are.
+bool sameRunnerAndType(const Bet &a, const Bet &b)
 {
-    const QString key = keyOf(line);
-    lines.erase(std::remove_if(lines.begin(), lines.end(),
-                               [&](const QString &old) { return keyOf(old) == key; }),
-                lines.end());
-    // After lines that compare equal, so those keep the order they came in.
-    lines.insert(std::upper_bound(lines.begin(), lines.end(), line, sortsBefore), line);
+    return a.runner == b.runner && a.type == b.type;
 }
 
-// The amount written between "Bet" and " on".
-std::optional<double> amountOf(const QString &line)
+void replaceOrInsert(QList<Bet> &bets, const Bet &bet)
 {
-    const QString rest = mid(line, 4);
-    return value(left(rest, find(rest, u" on")));
+    bets.erase(std::remove_if(bets.begin(), bets.end(),
+                              [&](const Bet &old) { return sameRunnerAndType(old, bet); }),
+               bets.end());
+    // After bets whose lines compare equal, so those keep the order they came in.
+    const auto at = std::upper_bound(bets.begin(), bets.end(), betLine(bet),
+                                     [](const QString &line, const Bet &listed) {
+                                         return sortsBefore(line, betLine(listed));
+                                     });
+    bets.insert(at, bet);
 }
 
-// nullopt when a line's amount cannot be read back or the sum overflows.
-std::optional<double> totalOf(const QStringList &lines)
+// nullopt when the sum overflows.
+std::optional<double> totalOf(const QList<Bet> &bets)
 {
     double total = 0;
-    for (const QString &line : lines) {
-        const std::optional<double> amount = amountOf(line);
-        if (!amount)
-            return std::nullopt;
-        total += *amount;
-        if (find(line, u"Each") > 0)
-            total += *amount;
+    for (const Bet &bet : bets) {
+        total += bet.amount;
+        if (find(bet.type, u"Each") > 0)
+            total += bet.amount;
     }
     if (!std::isfinite(total))
         return std::nullopt;
     return total;
 }
 
-QStringList linesFor(double amount, double runner, const QString &type)
+QList<Bet> betsFor(double amount, double runner, const QString &type)
 {
     if (type == kEachWay)
-        return {betLine(amount, runner, kWin), betLine(amount, runner, kPlace)};
-    return {betLine(amount, runner, type)};
+        return {Bet{amount, runner, kWin}, Bet{amount, runner, kPlace}};
+    return {Bet{amount, runner, type}};
 }
 
 } // namespace
@@ -72,24 +74,44 @@ QString betLine(double amount, double runner, const QString &type)
         + QLatin1Char(' ') + type;
 }
 
+QString betLine(const Bet &bet)
+{
+    return betLine(bet.amount, bet.runner, bet.type);
+}
+
+QStringList BetBook::lines() const
+{
+    QStringList lines;
+    lines.reserve(bets_.size());
+    for (const Bet &bet : bets_)
+        lines << betLine(bet);
+    return lines;
+}
+
 BetBook::AddResult BetBook::add(const QString &amountText, const QString &runnerText,
                                 const QString &typeText)
 {
-    const std::optional<double> amount = value(amountText);
-    const std::optional<double> runner = value(runnerText);
+    const std::optional<double> typedAmount = value(amountText);
+    const std::optional<double> typedRunner = value(runnerText);
+    if (!typedAmount || !typedRunner)
+        return AddResult::Failed;
+    if (*typedAmount < 1 || *typedRunner < 1 || *typedRunner > kLastRunner)
+        return AddResult::Ignored;
+    // The total sums the amounts the lines show; a runner from 1 to 20
+    // always reads back.
+    const std::optional<double> amount = asShown(*typedAmount);
+    const std::optional<double> runner = asShown(*typedRunner);
     if (!amount || !runner)
         return AddResult::Failed;
-    if (*amount < 1 || *runner < 1 || *runner > kLastRunner)
-        return AddResult::Ignored;
 
-    // Worked on a copy, so a failure leaves lines and total agreeing.
-    QStringList next = lines_;
-    for (const QString &line : linesFor(*amount, *runner, typeText))
-        replaceOrInsert(next, line);
+    // Worked on a copy, so a failure leaves bets and total agreeing.
+    QList<Bet> next = bets_;
+    for (const Bet &bet : betsFor(*amount, *runner, typeText))
+        replaceOrInsert(next, bet);
     const std::optional<double> total = totalOf(next);
     if (!total)
         return AddResult::Failed;
-    lines_ = next;
+    bets_ = next;
     total_ = numberText(*total);
     return AddResult::Added;
 }
@@ -101,16 +123,16 @@ void BetBook::select(int index)
 
 void BetBook::deleteSelected()
 {
-    if (selected_ < 0 || selected_ >= lines_.size())
+    if (selected_ < 0 || selected_ >= bets_.size())
         return;
-    lines_.removeAt(selected_);
-    // Every line left was read, and summed with more, when it was added.
-    total_ = numberText(totalOf(lines_).value_or(0));
+    bets_.removeAt(selected_);
+    // Every bet left was summed, with more, when it was added.
+    total_ = numberText(totalOf(bets_).value_or(0));
 }
 
 void BetBook::clear()
 {
-    lines_.clear();
+    bets_.clear();
     total_ = QStringLiteral("0");
 }
 

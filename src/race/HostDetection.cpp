@@ -4,6 +4,8 @@
 #include "Markers.h"
 #include "text/TextHelpers.h"
 
+#include <utility>
+
 namespace card {
 
 std::optional<QString> speakerBefore(const QString &line, const QString &marker)
@@ -14,15 +16,17 @@ std::optional<QString> speakerBefore(const QString &line, const QString &marker)
     return trim(left(line, at - 3));
 }
 
-void detectHost(const ChatSnapshot &chat, QString &hostName)
+std::optional<QString> detectHost(const ChatSnapshot &chat)
 {
+    std::optional<QString> hostName;
     for (const QString &marker : {expertsMarker(), readyMarker(), hostBannerMarker()}) {
         const auto found = chat.lastLineContaining(marker);
         if (!found)
             continue;
-        if (const auto name = speakerBefore(found->line, marker))
-            hostName = *name;
+        if (auto name = speakerBefore(found->line, marker))
+            hostName = std::move(name);
     }
+    return hostName;
 }
 
 } // namespace card

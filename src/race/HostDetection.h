@@ -15,10 +15,11 @@ class ChatSnapshot;
 // which leaves no room for a name.
 std::optional<QString> speakerBefore(const QString &line, const QString &marker);
 
-// Sets hostName from the last experts line, then the last ready line, then
-// the last banner line, each found overwriting the one before: a banner
+// The host's name from the last experts line, then the last ready line, then
+// the last banner line, each found overriding the one before: a banner
 // decides over a call for bets, which decides over an experts line,
-// wherever they stand. Without any of them hostName keeps what it holds.
-void detectHost(const ChatSnapshot &chat, QString &hostName);
+// wherever they stand. nullopt without any of them that names a speaker:
+// the host field then keeps what it holds.
+std::optional<QString> detectHost(const ChatSnapshot &chat);
 
 } // namespace card

@@ -41,8 +41,7 @@ void RacePanel::getRunners()
     const std::optional<QByteArray> chat = link_.fetchChat();
     if (!chat)
         return;
-    QString host = hostName_->text();
-    reader_.getRunners(*chat, host);
+    const QString host = reader_.getRunners(*chat, hostName_->text());
     if (host != hostName_->text())
         hostName_->setText(host);
     showSlots();

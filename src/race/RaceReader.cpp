@@ -18,11 +18,12 @@ RaceReader::RaceReader()
     resetHeader();
 }
 
-void RaceReader::getRunners(const QByteArray &rawChat, QString &hostName, const QString &scratchPath)
+QString RaceReader::getRunners(const QByteArray &rawChat, const QString &hostField,
+                              const QString &scratchPath)
 {
     const ChatSnapshot chat(rawChat);
     chat.writeScratchFile(scratchPath); // only a by-product: the click goes on without it
-    detectHost(chat, hostName);
+    const QString hostName = detectHost(chat).value_or(hostField);
     runnerLines_.clear();
     if (hostName.isEmpty()) {
         // Nothing reads these lines: keep the bytes, not a string per line.
@@ -39,6 +40,7 @@ void RaceReader::getRunners(const QByteArray &rawChat, QString &hostName, const 
         readRunners(hostName);
     }
     resetHeader();
+    return hostName;
 }
 
 QStringList RaceReader::chatLines() const

@@ -3,7 +3,7 @@
 // The window owns one RaceReader. A "Get Runners" click fetches the chat text
 // through the link and hands it to getRunners(), which
 //   1. takes a ChatSnapshot of it and rewrites the scratch file,
-//   2. puts the host's name into the window's host field (HostDetection),
+//   2. works out the host's name for the window's host field (HostDetection),
 //   3. drops the chat lines up to the last experts line, or up to the line
 //      where the previous click stopped reading (the resume marker),
 //   4. keeps the host's runner lines in runnerLines() (RunnerLines),
@@ -44,12 +44,13 @@ public:
 
     // The whole "Get Runners" click once the chat text has been fetched, as
     // the Windows-1252 bytes the link delivered.
-    // hostName is the window's host field: detection may overwrite it, and
-    // its text (untrimmed) is the speaker whose runner lines are read. With
-    // it empty, runnerLines() is emptied and the slots keep their captions. A
-    // scratch file that cannot be written does not stop the click.
-    void getRunners(const QByteArray &rawChat, QString &hostName,
-                    const QString &scratchPath = QStringLiteral("temp.tmp"));
+    // hostField is the host field's text. Returns the host name the field
+    // must show: the detected one, else hostField as it stands. That name
+    // (untrimmed) is the speaker whose runner lines are read. With it empty,
+    // runnerLines() is emptied and the slots keep their captions. A scratch
+    // file that cannot be written does not stop the click.
+    [[nodiscard]] QString getRunners(const QByteArray &rawChat, const QString &hostField,
+                                     const QString &scratchPath = QStringLiteral("temp.tmp"));
 
     // A click on slot index. nullopt when the click changes nothing but the
     // header: the header itself, an index outside the slots, an empty slot.

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void deleteSelected_data();
     void deleteSelected();
     void clearKeepsIndex();
+    void betsAsValues();
 };
 
 void TestBetBook::add_data()
@@ -97,6 +98,25 @@ void TestBetBook::add_data()
     QTest::newRow("type in other case is another bet")
         << Adds{{"100", "9", "Win"}, {"50", "9", "win"}} << twoAdded
         << QStringList{"Bet 100 on 9 Win", "Bet 50 on 9 win"} << " 150";
+    // Lines equal but for letter case stay in the order they were added.
+    QTest::newRow("equal lines keep their order")
+        << Adds{{"100", "9", "win"}, {"100", "9", "Win"}} << twoAdded
+        << QStringList{"Bet 100 on 9 win", "Bet 100 on 9 Win"} << " 200";
+    QTest::newRow("runners sorted as text, 13 before 3")
+        << Adds{{"10", "3", "Win"}, {"10", "13", "Win"}} << twoAdded
+        << QStringList{"Bet 10 on 13 Win", "Bet 10 on 3 Win"} << " 20";
+
+    // Number text keeps 15 digits: the line shows the figure the host reads,
+    // and the book goes by that figure, not the one typed.
+    QTest::newRow("total of the amounts as the lines show them")
+        << Adds{{"1.000000000000004", "1", "Win"}, {"1.000000000000004", "2", "Win"}} << twoAdded
+        << QStringList{"Bet 1 on 1 Win", "Bet 1 on 2 Win"} << " 2";
+    QTest::newRow("runner that shows as 9 replaces the bet on 9")
+        << Adds{{"50", "9", "Win"}, {"100", "9.000000000000004", "Win"}} << twoAdded
+        << QStringList{"Bet 100 on 9 Win"} << " 100";
+    QTest::newRow("long amount shown in 15 digits")
+        << Adds{{"1234567890123456789", "1", "Each way"}} << added
+        << QStringList{"Bet 1.23456789012346E+18 on 1 Each way"} << " 2.46913578024692E+18";
 
     QTest::newRow("runner 1 and 20 accepted")
         << Adds{{"10", "1", "Win"}, {"10", "20", "Win"}} << twoAdded
@@ -199,6 +219,25 @@ void TestBetBook::clearKeepsIndex()
     book.deleteSelected();
     QCOMPARE(book.lines(), QStringList{"Bet 10 on 5 Place"});
     QCOMPARE(book.totalText(), QStringLiteral(" 10"));
+}
+
+void TestBetBook::betsAsValues()
+{
+    BetBook book;
+    addAll(book, {{"100", " 3", "Each Way"}, {"1.000000000000004", "2.5", "Each way"}});
+    const QList<Bet> &bets = book.bets();
+    QCOMPARE(int(bets.size()), 3);
+    const QList<double> amounts{1, 100, 100}; // the first as its line shows it
+    const QList<double> runners{2.5, 3, 3};
+    const QStringList types{"Each way", "Place", "Win"};
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(bets[i].amount, amounts[i]);
+        QCOMPARE(bets[i].runner, runners[i]);
+        QCOMPARE(bets[i].type, types[i]);
+        QCOMPARE(betLine(bets[i]), book.lines()[i]);
+    }
+    QCOMPARE(book.lines(),
+             (QStringList{"Bet 1 on 2.5 Each way", "Bet 100 on 3 Place", "Bet 100 on 3 Win"}));
 }
 
 QTEST_GUILESS_MAIN(TestBetBook)

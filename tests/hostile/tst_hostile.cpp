@@ -52,18 +52,6 @@ QByteArray randomBytesWithoutNul(int size)
     return bytes;
 }
 
-// The amount of each listed line, twice for a line that mentions "Each".
-double totalRule(const QStringList &lines)
-{
-    double total = 0;
-    for (const QString &line : lines) {
-        const QString rest = line.mid(3);
-        const double amount = value(rest.left(rest.indexOf(QLatin1String(" on")) + 1)).value_or(NAN);
-        total += line.contains(QLatin1String("Each")) ? 2 * amount : amount;
-    }
-    return total;
-}
-
 } // namespace
 
 class TestHostile : public QObject {
@@ -153,6 +141,7 @@ void TestHostile::hostileInput_data()
     QTest::addColumn<QString>("runner");
     QTest::addColumn<QString>("type");
     QTest::addColumn<QStringList>("added");
+    QTest::addColumn<QString>("total"); // "Total Bet" with the 100 on 9 listed before the row
 
     const QString tote = QStringLiteral("Tote");
     const QStringList none;
@@ -161,45 +150,45 @@ void TestHostile::hostileInput_data()
     const QStringList plainAdded{QStringLiteral("Bet 50 on 4 Place")};
 
     QTest::newRow("random bytes without NUL")
-        << randomBytesWithoutNul(256 * 1024) << tote << tote << none << "50" << "4" << "Place" << plainAdded;
+        << randomBytesWithoutNul(256 * 1024) << tote << tote << none << "50" << "4" << "Place" << plainAdded << " 150";
     const QByteArray longName(1024 * 1024, 'x');
     QTest::newRow("1 MB runner line")
         << "Tote: " + kExperts + "\r\n" + runnerLine("3", longName) << QString() << tote
-        << QStringList{"3. " + QString::fromLatin1(longName)} << "50" << "4" << "Place" << plainAdded;
+        << QStringList{"3. " + QString::fromLatin1(longName)} << "50" << "4" << "Place" << plainAdded << " 150";
     QTest::newRow("1 MB line and no line end")
-        << "Ann: " + QByteArray(1024 * 1024, 'y') << tote << tote << none << "50" << "4" << "Place" << plainAdded;
+        << "Ann: " + QByteArray(1024 * 1024, 'y') << tote << tote << none << "50" << "4" << "Place" << plainAdded << " 150";
     QTest::newRow("only CRs")
-        << QByteArray(100000, '\r') << tote << tote << none << "50" << "4" << "Place" << plainAdded;
+        << QByteArray(100000, '\r') << tote << tote << none << "50" << "4" << "Place" << plainAdded << " 150";
     QTest::newRow("only LFs")
-        << QByteArray(100000, '\n') << tote << tote << none << "50" << "4" << "Place" << plainAdded;
+        << QByteArray(100000, '\n') << tote << tote << none << "50" << "4" << "Place" << plainAdded << " 150";
     QTest::newRow("markers at the first character")
         << kExperts + "\r\n" + kReady + "\r\n" + kBanner + "\r\n" + clover << tote << tote << cloverFilled
-        << "50" << "4" << "Place" << plainAdded;
+        << "50" << "4" << "Place" << plainAdded << " 150";
     QTest::newRow("markers at the second character")
         << "T" + kExperts + "\r\nT" + kReady + "\r\nT" + kBanner + "\r\n" + clover << tote << tote << cloverFilled
-        << "50" << "4" << "Place" << plainAdded;
+        << "50" << "4" << "Place" << plainAdded << " 150";
     QTest::newRow("runner numbers -1, 1E400, &HFFFF in the chat")
         << "Tote: " + kExperts + "\r\n" + runnerLine("-1", "Minus") + runnerLine("1E400", "Huge")
                + runnerLine("&HFFFF", "Hex") + clover
-        << QString() << tote << cloverFilled << "50" << "4" << "Place" << plainAdded;
+        << QString() << tote << cloverFilled << "50" << "4" << "Place" << plainAdded << " 150";
     QTest::newRow("runner line without a full stop or a colon")
         << "Tote: " + kExperts + "\r\nTote: \xa0Horse #7\r\nTote: \xa0Runner #8. Colonless\r\n" + clover
-        << QString() << tote << cloverFilled << "50" << "4" << "Place" << plainAdded;
-    QTest::newRow("runner -1") << clover << tote << tote << cloverFilled << "50" << "-1" << "Win" << none;
-    QTest::newRow("runner 1E400") << clover << tote << tote << cloverFilled << "50" << "1E400" << "Win" << none;
-    QTest::newRow("runner &HFFFF") << clover << tote << tote << cloverFilled << "50" << "&HFFFF" << "Win" << none;
-    QTest::newRow("amount 1E400") << clover << tote << tote << cloverFilled << "1E400" << "3" << "Win" << none;
+        << QString() << tote << cloverFilled << "50" << "4" << "Place" << plainAdded << " 150";
+    QTest::newRow("runner -1") << clover << tote << tote << cloverFilled << "50" << "-1" << "Win" << none << " 100";
+    QTest::newRow("runner 1E400") << clover << tote << tote << cloverFilled << "50" << "1E400" << "Win" << none << " 100";
+    QTest::newRow("runner &HFFFF") << clover << tote << tote << cloverFilled << "50" << "&HFFFF" << "Win" << none << " 100";
+    QTest::newRow("amount 1E400") << clover << tote << tote << cloverFilled << "1E400" << "3" << "Win" << none << " 100";
     QTest::newRow("amount &H7FFFFFFF")
         << clover << tote << tote << cloverFilled << "&H7FFFFFFF" << "3" << "Win"
-        << QStringList{QStringLiteral("Bet 999999 on 3 Win")};
-    QTest::newRow("amount --5") << clover << tote << tote << cloverFilled << "--5" << "3" << "Win" << none;
+        << QStringList{QStringLiteral("Bet 999999 on 3 Win")} << " 1000099";
+    QTest::newRow("amount --5") << clover << tote << tote << cloverFilled << "--5" << "3" << "Win" << none << " 100";
     const QString longType(10000, u'W');
     QTest::newRow("bet type of 10 000 characters")
         << clover << tote << tote << cloverFilled << "50" << "3" << longType
-        << QStringList{"Bet 50 on 3 " + longType};
+        << QStringList{"Bet 50 on 3 " + longType} << " 150";
     QTest::newRow("host name of spaces")
         << "     : \xa0Horse #5. Ghost: nobody\r\n" + clover << "     " << "     " << none << "50" << "3" << "Win"
-        << QStringList{QStringLiteral("Bet 50 on 3 Win")};
+        << QStringList{QStringLiteral("Bet 50 on 3 Win")} << " 150";
 }
 
 void TestHostile::hostileInput()
@@ -212,6 +201,7 @@ void TestHostile::hostileInput()
     QFETCH(QString, runner);
     QFETCH(QString, type);
     QFETCH(QStringList, added);
+    QFETCH(QString, total);
 
     addBet(QStringLiteral("100"), QStringLiteral("9"), QStringLiteral("Win"));
     QCOMPARE(listed(), QStringList{kSeedBet});
@@ -240,7 +230,7 @@ void TestHostile::hostileInput()
     want << kSeedBet;
     want.sort(Qt::CaseInsensitive);
     QCOMPARE(listed(), want);
-    QCOMPARE(find<QLabel>(QStringLiteral("TotalBet"))->text(), numberText(totalRule(listed())));
+    QCOMPARE(find<QLabel>(QStringLiteral("TotalBet"))->text(), total);
 
     click("SendBet");
     QStringList sent;

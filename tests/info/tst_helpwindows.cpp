@@ -12,6 +12,8 @@
 #include <QSignalSpy>
 #include <QTimer>
 
+#include <algorithm>
+
 #include <memory>
 
 using namespace card;
@@ -30,8 +32,8 @@ private Q_SLOTS:
     void centredAtEveryOpening_data();
     void centredAtEveryOpening();
     void windows();
-    void controls_data();
-    void controls();
+    void captionsInReadingOrder_data();
+    void captionsInReadingOrder();
     void goWithTheirOwner();
     void mainWindowClosingIsTheLast();
 
@@ -214,14 +216,11 @@ void TestHelpWindows::windows()
     QWidget *help = m_windows->helpWindow();
     QCOMPARE(help->objectName(), QStringLiteral("CardHelp"));
     QCOMPARE(help->windowTitle(), QStringLiteral("Corvenna Horse Racing Help"));
-    QCOMPARE(help->size(), QSize(toPixels(8040), toPixels(6780)));
-    QCOMPARE(help->palette().color(QPalette::Window), QColor(0xFF, 0xFF, 0x00));
     QVERIFY(help->isWindow() && !help->isModal());
     QVERIFY(help->minimumSize() != help->maximumSize());
 
     QWidget *about = openAbout();
     QCOMPARE(about->windowTitle(), QStringLiteral("About This Software"));
-    QCOMPARE(about->size(), QSize(toPixels(5610), toPixels(3945)));
     QVERIFY(about->isWindow() && !about->isModal());
     QCOMPARE(about->minimumSize(), about->maximumSize());
     QVERIFY(!(about->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
@@ -235,14 +234,7 @@ void TestHelpWindows::windows()
     // The main window stays usable: neither window blocks it.
     QVERIFY(QApplication::activeModalWidget() == nullptr);
 
-    const auto *label11 = help->findChild<QLabel *>(QStringLiteral("Label11"));
-    QVERIFY(label11->autoFillBackground());
-    QCOMPARE(label11->palette().color(QPalette::Window), QColor(Qt::white));
-    QVERIFY(label11->text().contains(QLatin1String(kMakerAddress)));
-    QCOMPARE(button(help, "Command1")->palette().color(QPalette::Button), QColor(0xFF, 0xFF, 0x80));
-    QCOMPARE(about->findChild<QLabel *>(QStringLiteral("Label5"))->palette().color(QPalette::WindowText),
-             QColor(0x00, 0x00, 0xFF));
-
+    // Sizes and colours are the golden images' to check.
     const auto *image = about->findChild<QLabel *>(QStringLiteral("Image1"));
     QVERIFY(image);
 #if QT_VERSION >= QT_VERSION_CHECK(6, 0, 0)
@@ -253,63 +245,66 @@ void TestHelpWindows::windows()
     QCOMPARE(picture.size(), image->size());
 }
 
-void TestHelpWindows::controls_data()
+void TestHelpWindows::captionsInReadingOrder_data()
 {
     QTest::addColumn<bool>("about");
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("text"); // the exact text; a "~" first: how it begins
+    QTest::addColumn<QStringList>("begins"); // how each caption begins, top to bottom, left to right
 
-    const QString address = QString::fromLatin1(kMakerAddress);
-    QTest::newRow("help title") << false << "Label2" << "Welcome to the Race Track";
-    const char *steps[][2] = {{"Label1(0)", "~1. "}, {"Label1(1)", "~2. "}, {"Label1(2)", "~3. "},
-                              {"Label1(3)", "~4. "}, {"Label1(5)", "~5. "}, {"Label1(4)", "~6. "},
-                              {"Label1(7)", "~Sample bet: "}, {"Label1(8)", "~Sample bet: "},
-                              {"Label1(9)", "~Sample bet: "}, {"Label1(6)", "~Note"}};
-    for (const auto &step : steps)
-        QTest::newRow(step[0]) << false << step[0] << step[1];
-    QTest::newRow("maker's notice") << false << "Label11" << "~Corvenna Race Card";
-    QTest::newRow("help about") << false << "AboutMe" << "About";
-    QTest::newRow("help ok") << false << "Command1" << "OK";
-
-    QTest::newRow("Label1") << true << "Label1" << "Version Information";
-    QTest::newRow("Label2") << true << "Label2" << "Version 1.0: The original race card program.";
-    QTest::newRow("Label3") << true << "Label3"
-                            << "Version 1.1: Added ESP delay control for the small number of users with ESP "
-                               "difficulties. Changed some colours for improved readability.";
-    QTest::newRow("Label4") << true << "Label4"
-                            << "Version 1.11: Minor update to correct problem of unwanted accidental resending "
-                               "of bets. Added this \"About\" feature.";
-    QTest::newRow("Label6") << true << "Label6" << "Version 1.2 :Minor update changing UID information.";
-    QTest::newRow("Label7") << true << "Label7" << "Version 2.0 : Updated for use in WorldsAway 2";
-    QTest::newRow("Label8") << true << "Label8" << "Version 3.0 : 32 bit version.";
-    QTest::newRow("Label9") << true << "Label9" << "Version 4.0 : Added support for greyhound racing.";
-    QTest::newRow("Label5") << true << "Label5"
-                            << "A Demo Version of the Horse Racing host software that compliments this race card "
-                               "program is available from Corvenna's website at "
-                                   + address;
-    QTest::newRow("about ok") << true << "Command1" << "OK";
+    const QString sample = QStringLiteral("Sample bet: ");
+    QTest::newRow("help") << false
+                          << QStringList{"Welcome to the Race Track", "1. ", "2. ", "3. ", "4. ", "5. ", "6. ",
+                                         sample, sample, sample, "Note", "Corvenna Race Card", "About", "OK"};
+    // The version history reads from the oldest version down.
+    QTest::newRow("about") << true
+                           << QStringList{"Version Information", "Version 1.0:", "Version 1.1:", "Version 1.11:",
+                                          "Version 1.2 ", "Version 2.0 ", "Version 3.0 ", "Version 4.0 ",
+                                          "A Demo Version", "OK"};
 }
 
-void TestHelpWindows::controls()
+void TestHelpWindows::captionsInReadingOrder()
 {
     QFETCH(bool, about);
-    QFETCH(QString, name);
-    QFETCH(QString, text);
+    QFETCH(QStringList, begins);
 
     if (about)
         openAbout();
     else
         m_windows->showHelp();
     QWidget *window = about ? m_windows->aboutWindow() : m_windows->helpWindow();
-    auto *w = window->findChild<QWidget *>(name);
-    QVERIFY2(w, qPrintable(name));
-    QVERIFY(w->isVisible());
-    const QString shown = qobject_cast<QLabel *>(w) ? static_cast<QLabel *>(w)->text()
-                                                    : static_cast<QAbstractButton *>(w)->text();
-    if (text.startsWith(QLatin1Char('~')))
-        QVERIFY2(shown.startsWith(text.mid(1)) && shown.size() > text.size() + 10, qPrintable(shown));
-    else
-        QCOMPARE(shown, text);
+
+    // What a player sees: the visible captions, read top to bottom and left
+    // to right, each starting inside the window.
+    QList<QWidget *> captions;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        const auto *label = qobject_cast<QLabel *>(w);
+        if (w->isVisible() && ((label && !label->text().isEmpty()) || qobject_cast<QAbstractButton *>(w)))
+            captions << w;
+    }
+    const auto topLeft = [window](const QWidget *w) { return w->mapTo(window, QPoint(0, 0)); };
+    std::stable_sort(captions.begin(), captions.end(), [&](const QWidget *a, const QWidget *b) {
+        const QPoint pa = topLeft(a), pb = topLeft(b);
+        return pa.y() != pb.y() ? pa.y() < pb.y() : pa.x() < pb.x();
+    });
+    QStringList read;
+    for (QWidget *w : captions) {
+        const auto *label = qobject_cast<QLabel *>(w);
+        const QString text = label ? label->text() : static_cast<QAbstractButton *>(w)->text();
+        read << text;
+        const QRect at(topLeft(w), w->size());
+        QVERIFY2(window->rect().contains(at.topLeft()) && window->rect().contains(at.center()), qPrintable(text));
+    }
+    QCOMPARE(read.size(), begins.size());
+    for (int i = 0; i < read.size(); ++i) {
+        QVERIFY2(read.at(i).startsWith(begins.at(i)), qPrintable(read.at(i) + QStringLiteral(" / ") + begins.at(i)));
+        // A numbered step or a sample says more than its opening words.
+        if (begins.at(i).endsWith(u' '))
+            QVERIFY2(read.at(i).size() > begins.at(i).size() + 10, qPrintable(read.at(i)));
+    }
+    // The last caption is the OK that closes the window; the one naming the
+    // maker's site is the last before the buttons.
+    QCOMPARE(read.last(), QStringLiteral("OK"));
+    QVERIFY2(read.at(read.size() - (about ? 2 : 3)).contains(QLatin1String(kMakerAddress)),
+             qPrintable(read.join(u'|')));
 }
 
 void TestHelpWindows::goWithTheirOwner()

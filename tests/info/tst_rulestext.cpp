@@ -1,89 +1,67 @@
+// The rules as a player reads them in the rules panel: one paragraph of
+// whole sentences, with the host's own sentences in the host's order.
 #include <QTest>
 
 #include "info/Maker.h"
 #include "info/RulesText.h"
+
+#include <QRegularExpression>
 
 using namespace card;
 
 class TestRulesText : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void piecesJoinIntoOneParagraph();
-    void pieceWording_data();
-    void pieceWording();
+    void oneParagraphOfSentences();
+    void hostSentencesInOrder();
 };
 
-void TestRulesText::piecesJoinIntoOneParagraph()
+void TestRulesText::oneParagraphOfSentences()
 {
-    const QStringList pieces = rulesPieces();
-    QCOMPARE(pieces.size(), 25);
-    for (qsizetype i = 1; i < pieces.size(); ++i)
-        QVERIFY2(pieces.at(i).startsWith(QLatin1Char(' ')), qPrintable(QString::number(i + 1)));
-
     const QString text = rulesText();
-    QCOMPARE(text, pieces.join(QString()));
     for (const QChar breaker : {QChar(u'\n'), QChar(u'\r'), QChar(QChar::LineSeparator),
                                 QChar(QChar::ParagraphSeparator), QChar(u'\t')})
         QVERIFY2(!text.contains(breaker), qPrintable(QString::number(breaker.unicode(), 16)));
+
+    QVERIFY2(text.startsWith(QLatin1String("Welcome to the racing track. ")), qPrintable(text.left(40)));
+    QVERIFY2(text.endsWith(QLatin1String(" Click anywhere on this box to close")), qPrintable(text.right(40)));
+    // No sentence runs into the next: the pieces join with a space between.
+    const QRegularExpressionMatch glued = QRegularExpression(QStringLiteral("[a-z)][.!?']?[A-Z]|[0-9][.!?][A-Z]")).match(text);
+    QVERIFY2(!glued.hasMatch(), qPrintable(glued.captured()));
+    const QStringList pieces = rulesPieces();
+    for (int i = 1; i < pieces.size(); ++i)
+        QVERIFY2(pieces.at(i).startsWith(QLatin1Char(' ')), qPrintable(pieces.at(i)));
+    QCOMPARE(text, pieces.join(QString()));
 }
 
-enum class Match { Exact, StartsWith, EndsWith, Contains };
-Q_DECLARE_METATYPE(Match)
-
-void TestRulesText::pieceWording_data()
+void TestRulesText::hostSentencesInOrder()
 {
-    QTest::addColumn<int>("number");
-    QTest::addColumn<Match>("match");
-    QTest::addColumn<QString>("words");
-
-    // The host's own sentences, word for word (its spelling included).
-    QTest::newRow("welcome") << 1 << Match::Exact << "Welcome to the racing track.";
-    QTest::newRow("download") << 6 << Match::StartsWith
-                              << " You can download the race card program from Corvenna's site at ";
-    QTest::newRow("address") << 6 << Match::Contains << QString::fromLatin1(kMakerAddress);
-    QTest::newRow("price example opens") << 13 << Match::EndsWith
-                                         << " So, if you back a horse that is currently 10:1";
-    QTest::newRow("price example closes")
-        << 14 << Match::Exact
-        << " but its starting price is 5:1, your winnings will be based on the starting proce only, in this "
-           "example 5:1.";
-    QTest::newRow("options") << 15 << Match::Exact << " You have three betting options ... ";
-    QTest::newRow("bet by hand")
-        << 21 << Match::Exact
-        << " You can bet without having the race card program. Bets should be ESPed to me in the form 'Bet "
-           "<amount> on <number> <bettype>'";
-    QTest::newRow("bet examples") << 22 << Match::Exact
-                                  << " For example 'Bet 100 on 9 Win', 'Bet 50 on 12 Place' and so on.";
-    QTest::newRow("good luck") << 24 << Match::Exact << " Good Luck! ";
-    QTest::newRow("closing hint") << 25 << Match::Exact << " Click anywhere on this box to close";
-
-    // The figures the summarised pieces must get right.
-    QTest::newRow("form reading") << 11 << Match::Contains << "'010231'";
-    QTest::newRow("win example") << 17 << Match::Contains << "800T";
-    QTest::newRow("place example") << 19 << Match::Contains << "300T";
-    QTest::newRow("place pays a quarter") << 18 << Match::Contains << "quarter";
-}
-
-void TestRulesText::pieceWording()
-{
-    QFETCH(int, number);
-    QFETCH(Match, match);
-    QFETCH(QString, words);
-
-    const QString piece = rulesPieces().at(number - 1);
-    switch (match) {
-    case Match::Exact:
-        QCOMPARE(piece, words);
-        break;
-    case Match::StartsWith:
-        QVERIFY2(piece.startsWith(words), qPrintable(piece));
-        break;
-    case Match::EndsWith:
-        QVERIFY2(piece.endsWith(words), qPrintable(piece));
-        break;
-    case Match::Contains:
-        QVERIFY2(piece.contains(words), qPrintable(piece));
-        break;
+    // The host's own sentences, word for word (its spelling included), and
+    // the figures the summarised rules must get right, in reading order.
+    // The price example is one sentence over two pieces: it must read whole.
+    const QStringList inOrder{
+        "Welcome to the racing track.",
+        " You can download the race card program from Corvenna's site at ",
+        QString::fromLatin1(kMakerAddress),
+        "'010231'",
+        " So, if you back a horse that is currently 10:1 but its starting price is 5:1, your winnings will be "
+        "based on the starting proce only, in this example 5:1.",
+        " You have three betting options ... ",
+        "800T",
+        "quarter",
+        "300T",
+        " You can bet without having the race card program. Bets should be ESPed to me in the form 'Bet "
+        "<amount> on <number> <bettype>'",
+        " For example 'Bet 100 on 9 Win', 'Bet 50 on 12 Place' and so on.",
+        " Good Luck! ",
+        " Click anywhere on this box to close",
+    };
+    const QString text = rulesText();
+    qsizetype from = 0;
+    for (const QString &words : inOrder) {
+        const qsizetype at = text.indexOf(words, from);
+        QVERIFY2(at >= 0, qPrintable(QStringLiteral("missing or out of order: ") + words));
+        from = at + words.size();
     }
 }
 

@@ -19,6 +19,7 @@ private Q_SLOTS:
     void lastLineContaining();
     void scratchFileHoldsChatAndCrLf();
     void scratchFileUnwritable();
+    void plantedLinkIsReplacedNotFollowed_data();
     void plantedLinkIsReplacedNotFollowed();
 };
 
@@ -110,11 +111,20 @@ void TestChatSnapshot::scratchFileUnwritable()
     QVERIFY(!writeScratchFile(dir.filePath("missing/temp.tmp"), QByteArray("a")));
 }
 
+void TestChatSnapshot::plantedLinkIsReplacedNotFollowed_data()
+{
+    QTest::addColumn<QString>("linkName");
+    QTest::newRow("at the scratch file") << "temp.tmp";
+    // The name the new text is written under before it is renamed over.
+    QTest::newRow("at the side name") << "temp.tmp.new";
+}
+
 void TestChatSnapshot::plantedLinkIsReplacedNotFollowed()
 {
 #ifdef Q_OS_WIN
     QSKIP("QFile::link makes a shortcut on Windows, not a link the save would follow");
 #else
+    QFETCH(QString, linkName);
     QTemporaryDir dir;
     const QString victim = dir.filePath("victim");
     {
@@ -123,7 +133,8 @@ void TestChatSnapshot::plantedLinkIsReplacedNotFollowed()
         file.write("keep");
     }
     const QString path = dir.filePath("temp.tmp");
-    QVERIFY(QFile::link(victim, path));
+    if (!QFile::link(victim, dir.filePath(linkName)))
+        QSKIP("no symbolic links here");
     QVERIFY(writeScratchFile(path, QByteArray("chat")));
 
     QVERIFY(!QFileInfo(path).isSymLink());
@@ -131,6 +142,9 @@ void TestChatSnapshot::plantedLinkIsReplacedNotFollowed()
     QVERIFY(scratch.open(QIODevice::ReadOnly) && kept.open(QIODevice::ReadOnly));
     QCOMPARE(scratch.readAll(), QByteArray("chat\r\n"));
     QCOMPARE(kept.readAll(), QByteArray("keep"));
+    // Neither the link nor a side file is left behind.
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name),
+             (QStringList{"temp.tmp", "victim"}));
 #endif
 }
 

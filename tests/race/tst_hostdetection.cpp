@@ -56,9 +56,9 @@ void TestHostDetection::detectHost()
 {
     QFETCH(QStringList, chat);
     QFETCH(QString, expected);
-    QString hostName = QStringLiteral("Old");
-    card::detectHost(ChatSnapshot(toCp1252(chat.join("\r\n"))), hostName);
-    QCOMPARE(hostName, expected);
+    // nullopt: the field keeps what it held. An empty name is a name.
+    const std::optional<QString> hostName = card::detectHost(ChatSnapshot(toCp1252(chat.join("\r\n"))));
+    QCOMPARE(hostName.value_or(QStringLiteral("Old")), expected);
 }
 
 QTEST_GUILESS_MAIN(TestHostDetection)

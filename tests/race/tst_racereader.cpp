@@ -56,6 +56,8 @@ private Q_SLOTS:
     void details();
     void scrolledChatResumesReading();
     void noHostKeepsSlots();
+    void hostField_data();
+    void hostField();
     void clickOnHeaderOrEmptySlot();
     void scratchFile();
     void unwritableScratchStillReads();
@@ -124,7 +126,7 @@ void TestRaceReader::meetings()
     QFETCH(QStringList, slots);
     RaceReader reader;
     QString hostName;
-    reader.getRunners(fixture(file), hostName);
+    hostName = reader.getRunners(fixture(file), hostName);
     QCOMPARE(hostName, host);
     QCOMPARE(reader.runnerLines(), runnerLines);
     QCOMPARE(filledSlots(reader), slots);
@@ -161,7 +163,7 @@ void TestRaceReader::details()
     QFETCH(int, index);
     RaceReader reader;
     QString hostName;
-    reader.getRunners(fixture(file), hostName);
+    hostName = reader.getRunners(fixture(file), hostName);
     const std::optional<RunnerDetails> shown = reader.runnerClicked(index);
     QVERIFY(shown);
     QTEST(shown->details, "details");
@@ -173,13 +175,13 @@ void TestRaceReader::scrolledChatResumesReading()
 {
     RaceReader reader;
     QString hostName;
-    reader.getRunners(fixture("scrolled_first.txt"), hostName);
+    hostName = reader.getRunners(fixture("scrolled_first.txt"), hostName);
     QCOMPARE(filledSlots(reader), (QStringList{"1|1. Dobbin", "2|2. Bluebell"}));
     QCOMPARE(reader.resumeMarker(), "Tote: " + NB + "FormGuide: 3-3-2");
 
     // The experts line has scrolled away: reading resumes after the marker,
     // so only what the host printed since is read.
-    reader.getRunners(fixture("scrolled_second.txt"), hostName);
+    hostName = reader.getRunners(fixture("scrolled_second.txt"), hostName);
     QCOMPARE(hostName, QStringLiteral("Tote"));
     QCOMPARE(reader.chatLines().first(), QStringLiteral("Ann: come on Bluebell"));
     QCOMPARE(reader.runnerLines(), (QStringList{"Horse #3. Clover: a late developer", "FormGuide: 5-2-3"}));
@@ -188,7 +190,7 @@ void TestRaceReader::scrolledChatResumesReading()
 
     // Without the marker the same chat is read again from its first line.
     RaceReader fresh;
-    fresh.getRunners(fixture("scrolled_second.txt"), hostName);
+    hostName = fresh.getRunners(fixture("scrolled_second.txt"), hostName);
     QCOMPARE(fresh.runnerLines().first(), QStringLiteral("FormGuide: 1-2-1"));
     QCOMPARE(filledSlots(fresh), (QStringList{"2|2. Bluebell", "3|3. Clover"}));
 }
@@ -197,12 +199,12 @@ void TestRaceReader::noHostKeepsSlots()
 {
     RaceReader reader;
     QString hostName;
-    reader.getRunners(fixture("horse_meeting.txt"), hostName);
+    hostName = reader.getRunners(fixture("horse_meeting.txt"), hostName);
     const QStringList before = filledSlots(reader);
 
     hostName.clear();
     const QByteArray chat = "Ann: anyone racing?\r\n\r\nBob: not yet";
-    reader.getRunners(chat, hostName);
+    hostName = reader.getRunners(chat, hostName);
     QCOMPARE(hostName, QString());
     QCOMPARE(reader.chatLines(), (QStringList{"Ann: anyone racing?", "Bob: not yet"}));
     QVERIFY(reader.runnerLines().isEmpty());
@@ -215,11 +217,39 @@ void TestRaceReader::noHostKeepsSlots()
     QCOMPARE(shown->runnerNumber, QStringLiteral(" 2"));
 }
 
+void TestRaceReader::hostField_data()
+{
+    const QString bluebell = "Tote: " + NB + "Horse #2. Bluebell: quick off the mark";
+    const QString players = "Ann: " + NB + "Horse #5. Mine: a player's own";
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QStringList>("chat");
+    QTest::addColumn<QString>("shown"); // what the host field must show after the click
+    QTest::addColumn<QStringList>("slots");
+    QTest::newRow("no marker: the field names the host")
+        << "Tote" << QStringList{bluebell, players} << "Tote" << QStringList{"2|2. Bluebell"};
+    QTest::newRow("no marker: the field read untrimmed")
+        << "Tote " << QStringList{bluebell, players} << "Tote " << QStringList{};
+    QTest::newRow("detected host decides over the field")
+        << "Ann" << QStringList{"Tote: " + expertsMarker(), bluebell, players} << "Tote"
+        << QStringList{"2|2. Bluebell"};
+    QTest::newRow("marker naming nobody keeps the field")
+        << "Ann" << QStringList{expertsMarker(), bluebell, players} << "Ann" << QStringList{"5|5. Mine"};
+}
+
+void TestRaceReader::hostField()
+{
+    QFETCH(QString, field);
+    QFETCH(QStringList, chat);
+    RaceReader reader;
+    QTEST(reader.getRunners(toCp1252(chat.join("\r\n")), field, "no-such-folder/temp.tmp"), "shown");
+    QTEST(filledSlots(reader), "slots");
+}
+
 void TestRaceReader::clickOnHeaderOrEmptySlot()
 {
     RaceReader reader;
     QString hostName;
-    reader.getRunners(fixture("broken_runner_lines.txt"), hostName); // a 0 line wrote the header
+    hostName = reader.getRunners(fixture("broken_runner_lines.txt"), hostName); // a 0 line wrote the header
     QCOMPARE(reader.slots()[0].caption, QStringLiteral("Runners"));
     for (int index : {0, 4, 20, -1, 21})
         QVERIFY2(!reader.runnerClicked(index), qPrintable(QString::number(index)));
@@ -231,7 +261,7 @@ void TestRaceReader::scratchFile()
     QFile::remove("temp.tmp");
     RaceReader reader;
     QString hostName;
-    reader.getRunners(fixture("busy_room.txt"), hostName);
+    hostName = reader.getRunners(fixture("busy_room.txt"), hostName);
     QFile file("temp.tmp");
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), fixture("busy_room.txt") + "\r\n");
@@ -241,7 +271,7 @@ void TestRaceReader::unwritableScratchStillReads()
 {
     RaceReader reader;
     QString hostName;
-    reader.getRunners(fixture("greyhound_meeting.txt"), hostName, "no-such-folder/temp.tmp");
+    hostName = reader.getRunners(fixture("greyhound_meeting.txt"), hostName, "no-such-folder/temp.tmp");
     QCOMPARE(hostName, QStringLiteral("Dog Star"));
     QCOMPARE(filledSlots(reader), (QStringList{"1|1. Rocket", "12|12. Flash"}));
     QVERIFY(!QFile::exists("no-such-folder/temp.tmp"));
@@ -342,7 +372,7 @@ void TestRaceReader::matchesLineByLineReading()
         QString expectedHost = host;
         QString chat = randomChat(random);
         for (int click = 0; click < 3; ++click) {
-            reader.getRunners(toCp1252(chat), host, kNoScratch);
+            host = reader.getRunners(toCp1252(chat), host, kNoScratch);
             expected.click(chat, expectedHost);
             const QByteArray where = "round " + QByteArray::number(round) + " click "
                 + QByteArray::number(click) + ": " + chat.toUtf8().toPercentEncoding(" :#");
