@@ -4,6 +4,7 @@
 #include "SendProgress.h"
 #include "controls/ClickLabel.h"
 #include "controls/ControlFactory.h"
+#include "controls/ControlNames.h"
 #include "controls/EntryField.h"
 
 #include <QComboBox>
@@ -16,13 +17,13 @@ namespace card {
 
 BetPanel::BetPanel(QWidget *window, ChatLink &link)
     : QObject(window), window_(window), link_(link),
-      amount_(control<EntryField>(window, "BetAmount")),
-      runner_(control<QLineEdit>(window, "HorseToBack")),
-      type_(control<QComboBox>(window, "BetType")),
-      list_(control<QListWidget>(window, "BetList")),
-      total_(control<QLabel>(window, "TotalBet")),
-      hostName_(control<QLineEdit>(window, "HostName")),
-      totalCaption_(control<QLabel>(window, "Label2")->text().trimmed())
+      amount_(control<EntryField>(window, controlName::kAmountField)),
+      runner_(control<QLineEdit>(window, controlName::kRunnerField)),
+      type_(control<QComboBox>(window, controlName::kBetTypeField)),
+      list_(control<QListWidget>(window, controlName::kBetList)),
+      total_(control<QLabel>(window, controlName::kTotalFigure)),
+      hostName_(control<QLineEdit>(window, controlName::kHostField)),
+      totalCaption_(control<QLabel>(window, controlName::kTotalCaption)->text().trimmed())
 {
     sending_ = new SendProgress(window_, link_);
     type_->addItems(betTypeChoices());
@@ -30,7 +31,7 @@ BetPanel::BetPanel(QWidget *window, ChatLink &link)
 
     connect(amount_, &QLineEdit::textChanged, this, &BetPanel::amountChanged);
     connect(amount_, &QLineEdit::editingFinished, this, &BetPanel::settleTyped);
-    auto *quickStakeLabel = control<ClickLabel>(window, "AmountLabel(0)");
+    auto *quickStakeLabel = control<ClickLabel>(window, controlName::kAmountCaption);
     connect(quickStakeLabel, &ClickLabel::pressed, this, &BetPanel::quickStake);
     // A screen reader presents the label as a button whose press adds the
     // left button's stake; the other buttons are told in words.
@@ -39,10 +40,10 @@ BetPanel::BetPanel(QWidget *window, ChatLink &link)
             .arg(quickStakeStep(Qt::LeftButton))
             .arg(quickStakeStep(Qt::RightButton))
             .arg(quickStakeStep(Qt::MiddleButton)));
-    connect(control<QPushButton>(window, "AddBets"), &QPushButton::clicked, this, &BetPanel::add);
-    connect(control<QPushButton>(window, "DeleteBet"), &QPushButton::clicked, this, &BetPanel::remove);
-    connect(control<QPushButton>(window, "ClearBet"), &QPushButton::clicked, this, &BetPanel::clear);
-    connect(control<QPushButton>(window, "SendBet"), &QPushButton::clicked, this, &BetPanel::send);
+    connect(control<QPushButton>(window, controlName::kAddButton), &QPushButton::clicked, this, &BetPanel::add);
+    connect(control<QPushButton>(window, controlName::kDeleteButton), &QPushButton::clicked, this, &BetPanel::remove);
+    connect(control<QPushButton>(window, controlName::kClearButton), &QPushButton::clicked, this, &BetPanel::clear);
+    connect(control<QPushButton>(window, controlName::kSendButton), &QPushButton::clicked, this, &BetPanel::send);
     // However the player moves the highlight; showBook() keeps these quiet.
     connect(list_, &QListWidget::currentRowChanged, this, &BetPanel::highlightMoved);
     connect(list_, &QListWidget::itemSelectionChanged, this, &BetPanel::highlightMoved);

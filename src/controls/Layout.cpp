@@ -1,5 +1,7 @@
 #include "Layout.h"
 
+#include "ControlNames.h"
+
 #include <array>
 
 namespace card {
@@ -43,30 +45,34 @@ constexpr std::array<ControlSpec, 20> kSlots = runnerSlots(std::make_index_seque
 constexpr ControlSpec kRunnerHeader{"Runner(0)", ControlKind::Label, "Runners", 0, 0, 3795, 195,
                                     kPaleGreen, kSystemColour, &kSansLargeBold, Centred};
 
+// Named by what each control is; ControlNames.h gives the objectName.
+using namespace controlName;
+
 constexpr ControlSpec kOthers[] = {
-    {"ThisHorse", ControlKind::Label, "", 30, 2100, 3735, 255, kCream, kSystemColour, nullptr, Border | Centred},
-    {"FormDisp", ControlKind::Label, "", 30, 2340, 3735, 1545, kCream, kSystemColour, &kSans, Border | Wraps},
-    {"Label1(2)", ControlKind::Label, "Bet Type", 1575, 3930, 1020, 300, 0x00FFFF, 0x000000, nullptr, Border | Centred},
-    {"AmountLabel(0)", ControlKind::Label, " Amount", 30, 3930, 835, 300, kPeach, kDarkRed, nullptr, Border | Pressable},
-    {"Label1(1)", ControlKind::Label, "Runner", 855, 3930, 759, 300, kPeach, kDarkRed, nullptr, Border | Centred},
-    {"BetAmount", ControlKind::TextField, "", 30, 4155, 835, 300, kWhite, kDarkRed, nullptr, RightAligned},
-    {"HorseToBack", ControlKind::TextField, "", 855, 4155, 759, 300, kPeach, kDarkRed},
-    {"BetType", ControlKind::ComboBox, "Win", 1575, 4185, 1335, 315, kPeach, kDarkRed},
-    {"AddBets", ControlKind::Button, "Add", 2940, 4140, 810, 315, kSystemColour, kSystemColour, &kSans},
-    {"BetList", ControlKind::ListBox, "", 30, 4440, 2865, 1005, kPeach, 0xFF0000},
-    {"DeleteBet", ControlKind::Button, "Delete", 2940, 4560, 810, 315, kSystemColour, kSystemColour, &kSans},
-    {"ClearBet", ControlKind::Button, "Clear", 2940, 4980, 810, 315, kSystemColour, kSystemColour, &kSans},
-    {"SendBet", ControlKind::Button, "Send", 2940, 5400, 810, 315, kSystemColour, kSystemColour, &kSans},
-    {"Label2", ControlKind::Label, " Total Bet", 30, 5430, 1335, 300, kPeach, kDarkRed, &kSansLargeBold, Border},
-    {"TotalBet", ControlKind::Label, "0", 1350, 5430, 1545, 300, kPeach, kDarkRed, &kSansLargeBold, Border | Centred},
-    {"Label3", ControlKind::Label, "Name of Bookie", 30, 5730, 3615, 225, kPaleGreen, 0x0000FF, nullptr, Centred},
-    {"HostName", ControlKind::TextField, "", 30, 5940, 3705, 285, kWhite},
-    {"GetRunners", ControlKind::Button, "Get Runners", 30, 6270, 1080, 300, kSystemColour, kSystemColour, &kSans},
-    {"Help", ControlKind::Button, "Help", 1170, 6270, 700, 300, kSystemColour, kSystemColour, &kSans},
-    {"Command1", ControlKind::Button, "Rules", 1935, 6270, 700, 300, kSystemColour, kSystemColour, &kSans},
-    {"StayOnTop", ControlKind::CheckBox, "On Top", 2700, 6300, 975, 255, kPaleGreen, kSystemColour, &kSans},
+    {kShownRunner, ControlKind::Label, "", 30, 2100, 3735, 255, kCream, kSystemColour, nullptr, Border | Centred},
+    {kRunnerDetails, ControlKind::Label, "", 30, 2340, 3735, 1545, kCream, kSystemColour, &kSans, Border | Wraps},
+    {kBetTypeCaption, ControlKind::Label, "Bet Type", 1575, 3930, 1020, 300, 0x00FFFF, 0x000000, nullptr,
+     Border | Centred},
+    {kAmountCaption, ControlKind::Label, " Amount", 30, 3930, 835, 300, kPeach, kDarkRed, nullptr, Border | Pressable},
+    {kRunnerCaption, ControlKind::Label, "Runner", 855, 3930, 759, 300, kPeach, kDarkRed, nullptr, Border | Centred},
+    {kAmountField, ControlKind::TextField, "", 30, 4155, 835, 300, kWhite, kDarkRed, nullptr, RightAligned},
+    {kRunnerField, ControlKind::TextField, "", 855, 4155, 759, 300, kPeach, kDarkRed},
+    {kBetTypeField, ControlKind::ComboBox, "Win", 1575, 4185, 1335, 315, kPeach, kDarkRed},
+    {kAddButton, ControlKind::Button, "Add", 2940, 4140, 810, 315, kSystemColour, kSystemColour, &kSans},
+    {kBetList, ControlKind::ListBox, "", 30, 4440, 2865, 1005, kPeach, 0xFF0000},
+    {kDeleteButton, ControlKind::Button, "Delete", 2940, 4560, 810, 315, kSystemColour, kSystemColour, &kSans},
+    {kClearButton, ControlKind::Button, "Clear", 2940, 4980, 810, 315, kSystemColour, kSystemColour, &kSans},
+    {kSendButton, ControlKind::Button, "Send", 2940, 5400, 810, 315, kSystemColour, kSystemColour, &kSans},
+    {kTotalCaption, ControlKind::Label, " Total Bet", 30, 5430, 1335, 300, kPeach, kDarkRed, &kSansLargeBold, Border},
+    {kTotalFigure, ControlKind::Label, "0", 1350, 5430, 1545, 300, kPeach, kDarkRed, &kSansLargeBold, Border | Centred},
+    {kHostCaption, ControlKind::Label, "Name of Bookie", 30, 5730, 3615, 225, kPaleGreen, 0x0000FF, nullptr, Centred},
+    {kHostField, ControlKind::TextField, "", 30, 5940, 3705, 285, kWhite},
+    {kGetRunnersButton, ControlKind::Button, "Get Runners", 30, 6270, 1080, 300, kSystemColour, kSystemColour, &kSans},
+    {kHelpButton, ControlKind::Button, "Help", 1170, 6270, 700, 300, kSystemColour, kSystemColour, &kSans},
+    {kRulesButton, ControlKind::Button, "Rules", 1935, 6270, 700, 300, kSystemColour, kSystemColour, &kSans},
+    {kOnTopBox, ControlKind::CheckBox, "On Top", 2700, 6300, 975, 255, kPaleGreen, kSystemColour, &kSans},
     // The rules panel waits outside the window until "Rules" brings it in.
-    {"Text1", ControlKind::MultiLineText, "Text1", 9540, 0, 3800, 6630, kSystemColour, kSystemColour, nullptr,
+    {kRulesText, ControlKind::MultiLineText, "Text1", 9540, 0, 3800, 6630, kSystemColour, kSystemColour, nullptr,
      Hidden | VerticalScroll | Wraps},
 };
 
@@ -86,12 +92,12 @@ constexpr std::array<ControlSpec, kCount> joinAll()
 
 constexpr std::array<ControlSpec, kCount> kMainControls = joinAll();
 
-constexpr WindowSpec kMainWindow{"DazaRovu", "Corvenna Race Card V.4", 3750, 6615, kPaleGreen, kSansBold};
+constexpr WindowSpec kMainWindowSpec{kMainWindow, "Corvenna Race Card V.4", 3750, 6615, kPaleGreen, kSansBold};
 
 } // namespace
 
 const char *runnerSlotName(int index) { return kRunnerNames[index]; }
-const WindowSpec &mainWindowSpec() { return kMainWindow; }
+const WindowSpec &mainWindowSpec() { return kMainWindowSpec; }
 std::span<const ControlSpec> mainWindowControls() { return kMainControls; }
 
 } // namespace card

@@ -1,6 +1,7 @@
 #include "HelpLayout.h"
 
 #include "Maker.h"
+#include "controls/ControlNames.h"
 
 #include <array>
 #include <cstddef>
@@ -8,6 +9,8 @@
 namespace card {
 
 namespace {
+
+using namespace controlName;
 
 // Joins two string literals at compile time, so that table rows can quote
 // the maker's address that is kept in one place.
@@ -83,8 +86,8 @@ constexpr ControlSpec kHelpControls[] = {
      0, 5940, 7995, 375, kSystemColour, kSystemColour, &kSerif, Wraps},
     {"Label11", ControlKind::Label, kMakerNotice.data(), 0, 6360, 4215, 435, kWhite, kSystemColour, &kSerif,
      Centred},
-    {"AboutMe", ControlKind::Button, "About", 4260, 6360, 1215, 375},
-    {"Command1", ControlKind::Button, "OK", 5700, 6360, 1275, 375, kPaleYellow},
+    {kHelpAboutButton, ControlKind::Button, "About", 4260, 6360, 1215, 375},
+    {kHelpOkButton, ControlKind::Button, "OK", 5700, 6360, 1275, 375, kPaleYellow},
 };
 
 constexpr WindowSpec kHelpWindow{"CardHelp", "Corvenna Horse Racing Help", 8040, 6780, kYellow, kSansBold};
@@ -110,8 +113,8 @@ constexpr ControlSpec kAboutControls[] = {
     {"Label9", ControlKind::Label, "Version 4.0 : Added support for greyhound racing.", 0, 2460, 5535, 315,
      kSystemColour, kSystemColour, nullptr, Wraps},
     {"Label5", ControlKind::Label, kDemoNotice.data(), 0, 2760, 5595, 705, kSystemColour, kBlue, nullptr, Wraps},
-    {"Image1", ControlKind::Picture, "", 4200, 0, 1335, 1830},
-    {"Command1", ControlKind::Button, "OK", 0, 3480, 5535, 435},
+    {kAboutPicture, ControlKind::Picture, "", 4200, 0, 1335, 1830},
+    {kAboutOkButton, ControlKind::Button, "OK", 0, 3480, 5535, 435},
 };
 
 constexpr WindowSpec kAboutWindow{"AboutCard", "About This Software", 5610, 3945, kSystemColour, kSansBold};

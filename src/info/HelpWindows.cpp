@@ -3,6 +3,7 @@
 #include "CardPicture.h"
 #include "HelpLayout.h"
 #include "controls/ControlFactory.h"
+#include "controls/ControlNames.h"
 
 #include <QAbstractButton>
 #include <QGuiApplication>
@@ -55,9 +56,9 @@ QWidget *HelpWindows::buildHelp()
     applyWindowSpec(window, helpWindowSpec());
     window->setWindowIcon(cardIcon());
     createControls(window, helpWindowControls());
-    connect(control<QAbstractButton>(window, "Command1"), &QAbstractButton::clicked, this,
+    connect(control<QAbstractButton>(window, controlName::kHelpOkButton), &QAbstractButton::clicked, this,
             &HelpWindows::closeHelp);
-    connect(control<QAbstractButton>(window, "AboutMe"), &QAbstractButton::clicked, this, [this] {
+    connect(control<QAbstractButton>(window, controlName::kHelpAboutButton), &QAbstractButton::clicked, this, [this] {
         closeHelp();
         showAbout();
     });
@@ -73,9 +74,10 @@ QWidget *HelpWindows::buildAbout()
     window->setWindowIcon(cardIcon());
     window->setFixedSize(window->size());
     createControls(window, aboutWindowControls());
-    auto *picture = control<QLabel>(window, "Image1");
+    auto *picture = control<QLabel>(window, controlName::kAboutPicture);
     picture->setPixmap(cardPicture(picture->size()));
-    connect(control<QAbstractButton>(window, "Command1"), &QAbstractButton::clicked, window, &QWidget::close);
+    connect(control<QAbstractButton>(window, controlName::kAboutOkButton), &QAbstractButton::clicked, window,
+            &QWidget::close);
     return window;
 }
 

@@ -1,6 +1,7 @@
 #include "MainWindow.h"
 
 #include "controls/ControlFactory.h"
+#include "controls/ControlNames.h"
 #include "Settings.h"
 #include "betting/BetPanel.h"
 #include "info/CardPicture.h"
@@ -47,10 +48,11 @@ MainWindow::MainWindow(ChatLink &link, QWidget *parent)
     restorePosition();
     new BetPanel(this, link_);
 
-    connect(control<QCheckBox>(this, "StayOnTop"), &QCheckBox::toggled, this, &MainWindow::setStayOnTop);
-    new RulesPanel(control<QPlainTextEdit>(this, "Text1"), control<QPushButton>(this, "Command1"), this);
+    using namespace controlName;
+    connect(control<QCheckBox>(this, kOnTopBox), &QCheckBox::toggled, this, &MainWindow::setStayOnTop);
+    new RulesPanel(control<QPlainTextEdit>(this, kRulesText), control<QPushButton>(this, kRulesButton), this);
     help_ = new HelpWindows(this);
-    connect(control<QPushButton>(this, "Help"), &QPushButton::clicked, help_, &HelpWindows::showHelp);
+    connect(control<QPushButton>(this, kHelpButton), &QPushButton::clicked, help_, &HelpWindows::showHelp);
     setKeyboardOrder();
     nameFields();
 }
@@ -62,12 +64,13 @@ void MainWindow::setKeyboardOrder()
     // runner slots come right after "Get Runners", since a player reads
     // the runners right after fetching them; only one of them is a stop.
     std::vector<QWidget *> order;
-    for (const char *name : {"BetAmount", "HorseToBack", "BetType", "AddBets", "BetList", "DeleteBet", "ClearBet",
-                             "SendBet", "HostName", "GetRunners"})
+    using namespace controlName;
+    for (const char *name : {kAmountField, kRunnerField, kBetTypeField, kAddButton, kBetList, kDeleteButton,
+                             kClearButton, kSendButton, kHostField, kGetRunnersButton})
         order.push_back(control<QWidget>(this, name));
     for (int i = 1; i < RaceReader::kSlotCount; ++i)
         order.push_back(control<QWidget>(this, runnerSlotName(i)));
-    for (const char *name : {"Help", "Command1", "StayOnTop"})
+    for (const char *name : {kHelpButton, kRulesButton, kOnTopBox})
         order.push_back(control<QWidget>(this, name));
     // Qt links only controls that take the focus, and a runner slot takes
     // it only while it is the stop: each is linked as one that does.
@@ -92,10 +95,10 @@ void MainWindow::nameFields()
         const char *field;
         const char *caption;
     } kCaptions[] = {
-        {"BetAmount", "AmountLabel(0)"},
-        {"HorseToBack", "Label1(1)"},
-        {"BetType", "Label1(2)"},
-        {"HostName", "Label3"},
+        {controlName::kAmountField, controlName::kAmountCaption},
+        {controlName::kRunnerField, controlName::kRunnerCaption},
+        {controlName::kBetTypeField, controlName::kBetTypeCaption},
+        {controlName::kHostField, controlName::kHostCaption},
     };
     for (const auto &entry : kCaptions) {
         QWidget *field = control<QWidget>(this, entry.field);
@@ -109,7 +112,7 @@ void MainWindow::nameFields()
         if (auto *combo = qobject_cast<QComboBox *>(field); combo && combo->lineEdit())
             combo->lineEdit()->setAccessibleName(name);
     }
-    control<QWidget>(this, "BetList")->setAccessibleName(tr("Bets"));
+    control<QWidget>(this, controlName::kBetList)->setAccessibleName(tr("Bets"));
 }
 
 MainWindow::~MainWindow() = default;

@@ -8,6 +8,8 @@
 
 namespace card {
 
+// Named after the main window's objectName, as it always has been: players'
+// folders already hold this file, so the name stays.
 inline constexpr char kSettingsFile[] = "DazaRovu.ini";
 inline constexpr char kSettingsHeader[] = "[Corvenna Race Card Program]";
 

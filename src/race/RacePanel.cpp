@@ -4,6 +4,7 @@
 #include "link/ChatLink.h"
 #include "controls/ClickLabel.h"
 #include "controls/ControlFactory.h"
+#include "controls/ControlNames.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -17,10 +18,10 @@ namespace card {
 
 RacePanel::RacePanel(QWidget *window, ChatLink &link)
     : QObject(window), link_(link),
-      hostName_(control<QLineEdit>(window, "HostName")),
-      detailsBox_(control<QLabel>(window, "FormDisp")),
-      shownRunner_(control<QLabel>(window, "ThisHorse")),
-      runnerField_(control<QLineEdit>(window, "HorseToBack"))
+      hostName_(control<QLineEdit>(window, controlName::kHostField)),
+      detailsBox_(control<QLabel>(window, controlName::kRunnerDetails)),
+      shownRunner_(control<QLabel>(window, controlName::kShownRunner)),
+      runnerField_(control<QLineEdit>(window, controlName::kRunnerField))
 {
     for (int i = 0; i < RaceReader::kSlotCount; ++i) {
         auto *slot = control<ClickLabel>(window, runnerSlotName(i));
@@ -29,7 +30,7 @@ RacePanel::RacePanel(QWidget *window, ChatLink &link)
         if (i > 0)
             slot->installEventFilter(this);
     }
-    getRunnersButton_ = control<QPushButton>(window, "GetRunners");
+    getRunnersButton_ = control<QPushButton>(window, controlName::kGetRunnersButton);
     connect(getRunnersButton_, &QPushButton::clicked, this, &RacePanel::getRunners);
     nameDetails();
 }
