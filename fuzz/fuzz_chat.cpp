@@ -126,8 +126,8 @@ void clickEverySlot(RaceReader &reader)
             require(details->caption == caption, "the details repeat the slot's caption", details->caption);
             require(details->runnerNumber == numberText(i), "the runner field gets the slot's number",
                     details->runnerNumber);
-            require(everything.contains(details->details), "the details are the host's own lines",
-                    details->details);
+            require(everything.contains(details->description), "the details are the host's own lines",
+                    details->description);
         }
         require(reader.slots()[0].caption == QLatin1String("Runners"), "the header reads Runners after a click");
     }

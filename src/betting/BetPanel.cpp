@@ -17,20 +17,20 @@ namespace card {
 
 BetPanel::BetPanel(QWidget *window, ChatLink &link)
     : QObject(window), window_(window), link_(link),
-      amount_(control<EntryField>(window, controlName::kAmountField)),
-      runner_(control<QLineEdit>(window, controlName::kRunnerField)),
-      type_(control<QComboBox>(window, controlName::kBetTypeField)),
-      list_(control<QListWidget>(window, controlName::kBetList)),
-      total_(control<QLabel>(window, controlName::kTotalFigure)),
-      hostName_(control<QLineEdit>(window, controlName::kHostField)),
+      amountField_(control<EntryField>(window, controlName::kAmountField)),
+      runnerField_(control<QLineEdit>(window, controlName::kRunnerField)),
+      betTypeField_(control<QComboBox>(window, controlName::kBetTypeField)),
+      betList_(control<QListWidget>(window, controlName::kBetList)),
+      totalFigure_(control<QLabel>(window, controlName::kTotalFigure)),
+      hostField_(control<QLineEdit>(window, controlName::kHostField)),
       totalCaption_(control<QLabel>(window, controlName::kTotalCaption)->text().trimmed())
 {
     sending_ = new SendProgress(window_, link_);
-    type_->addItems(betTypeChoices());
-    type_->setCurrentIndex(0);
+    betTypeField_->addItems(betTypeChoices());
+    betTypeField_->setCurrentIndex(0);
 
-    connect(amount_, &QLineEdit::textChanged, this, &BetPanel::amountChanged);
-    connect(amount_, &QLineEdit::editingFinished, this, &BetPanel::settleTyped);
+    connect(amountField_, &QLineEdit::textChanged, this, &BetPanel::amountChanged);
+    connect(amountField_, &QLineEdit::editingFinished, this, &BetPanel::settleTyped);
     auto *quickStakeLabel = control<ClickLabel>(window, controlName::kAmountCaption);
     connect(quickStakeLabel, &ClickLabel::pressed, this, &BetPanel::quickStake);
     // A screen reader presents the label as a button whose press adds the
@@ -45,8 +45,8 @@ BetPanel::BetPanel(QWidget *window, ChatLink &link)
     connect(control<QPushButton>(window, controlName::kClearButton), &QPushButton::clicked, this, &BetPanel::clear);
     connect(control<QPushButton>(window, controlName::kSendButton), &QPushButton::clicked, this, &BetPanel::send);
     // However the player moves the highlight; showBook() keeps these quiet.
-    connect(list_, &QListWidget::currentRowChanged, this, &BetPanel::highlightMoved);
-    connect(list_, &QListWidget::itemSelectionChanged, this, &BetPanel::highlightMoved);
+    connect(betList_, &QListWidget::currentRowChanged, this, &BetPanel::highlightMoved);
+    connect(betList_, &QListWidget::itemSelectionChanged, this, &BetPanel::highlightMoved);
     nameTotal();
 }
 
@@ -56,7 +56,7 @@ BetPanel::BetPanel(QWidget *window, ChatLink &link)
 // program sets, and pasted text, settle at once.
 void BetPanel::amountChanged()
 {
-    if (!amount_->typing())
+    if (!amountField_->typing())
         settleAmount();
 }
 
@@ -64,35 +64,35 @@ void BetPanel::settleTyped()
 {
     // Only what the player changed: the empty field at start-up stays empty
     // until the rule has had a change to work on.
-    if (amount_->isModified())
+    if (amountField_->isModified())
         settleAmount();
 }
 
 void BetPanel::settleAmount()
 {
-    const QString shown = settledAmount(amount_->text());
-    if (shown != amount_->text())
-        amount_->setText(shown); // the change this raises finds it settled
+    const QString shown = settledAmount(amountField_->text());
+    if (shown != amountField_->text())
+        amountField_->setText(shown); // the change this raises finds it settled
 }
 
 void BetPanel::quickStake(Qt::MouseButton button)
 {
     settleTyped(); // the label takes no focus, so the field may still be typed into
-    amount_->setText(card::quickStake(amount_->text(), button));
+    amountField_->setText(card::quickStake(amountField_->text(), button));
 }
 
 void BetPanel::highlightMoved()
 {
-    const int row = list_->currentRow();
-    book_.select(row >= 0 && list_->item(row)->isSelected() ? row : -1);
+    const int row = betList_->currentRow();
+    book_.select(row >= 0 && betList_->item(row)->isSelected() ? row : -1);
 }
 
 void BetPanel::add()
 {
     settleTyped();
-    if (book_.add(amount_->text(), runner_->text(), type_->currentText()) == BetBook::AddResult::Failed) {
-        amount_->setText(QString());
-        runner_->setText(QString());
+    if (book_.add(amountField_->text(), runnerField_->text(), betTypeField_->currentText()) == BetBook::AddResult::Failed) {
+        amountField_->setText(QString());
+        runnerField_->setText(QString());
     }
     showBook();
 }
@@ -106,34 +106,34 @@ void BetPanel::remove()
 void BetPanel::clear()
 {
     book_.clear();
-    amount_->setText(QString());
-    runner_->setText(QString());
+    amountField_->setText(QString());
+    runnerField_->setText(QString());
     showBook();
 }
 
 void BetPanel::send()
 {
-    sending_->send(hostName_->text(), book_.lines());
+    sending_->send(hostField_->text(), book_.lines());
 }
 
 void BetPanel::showBook()
 {
     // The refresh keeps the selected index and highlights the line at it,
     // so what is highlighted is what "Delete" removes.
-    const QSignalBlocker quiet(list_);
-    list_->clear();
-    list_->addItems(book_.lines());
+    const QSignalBlocker quiet(betList_);
+    betList_->clear();
+    betList_->addItems(book_.lines());
     const int selected = book_.selectedIndex();
-    if (selected >= 0 && selected < list_->count())
-        list_->setCurrentRow(selected);
-    total_->setText(book_.totalText());
+    if (selected >= 0 && selected < betList_->count())
+        betList_->setCurrentRow(selected);
+    totalFigure_->setText(book_.totalText());
     nameTotal();
 }
 
 void BetPanel::nameTotal()
 {
     // The figure alone would say nothing to a screen reader's user.
-    total_->setAccessibleName(QStringLiteral("%1: %2").arg(totalCaption_, total_->text().trimmed()));
+    totalFigure_->setAccessibleName(QStringLiteral("%1: %2").arg(totalCaption_, totalFigure_->text().trimmed()));
 }
 
 } // namespace card

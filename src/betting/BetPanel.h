@@ -43,12 +43,12 @@ private:
     QWidget *window_;
     ChatLink &link_;
     BetBook book_;
-    EntryField *amount_;
-    QLineEdit *runner_;
-    QComboBox *type_;
-    QListWidget *list_;
-    QLabel *total_;
-    QLineEdit *hostName_;
+    EntryField *amountField_;
+    QLineEdit *runnerField_;
+    QComboBox *betTypeField_;
+    QListWidget *betList_;
+    QLabel *totalFigure_;
+    QLineEdit *hostField_;
     QString totalCaption_;
     SendProgress *sending_ = nullptr;
 };

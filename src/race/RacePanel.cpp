@@ -18,7 +18,7 @@ namespace card {
 
 RacePanel::RacePanel(QWidget *window, ChatLink &link)
     : QObject(window), link_(link),
-      hostName_(control<QLineEdit>(window, controlName::kHostField)),
+      hostField_(control<QLineEdit>(window, controlName::kHostField)),
       detailsBox_(control<QLabel>(window, controlName::kRunnerDetails)),
       shownRunner_(control<QLabel>(window, controlName::kShownRunner)),
       runnerField_(control<QLineEdit>(window, controlName::kRunnerField))
@@ -42,16 +42,16 @@ void RacePanel::getRunners()
     const std::optional<QByteArray> chat = link_.fetchChat();
     if (!chat)
         return;
-    const QString host = reader_.getRunners(*chat, hostName_->text());
-    if (host != hostName_->text())
-        hostName_->setText(host);
+    const QString host = reader_.getRunners(*chat, hostField_->text());
+    if (host != hostField_->text())
+        hostField_->setText(host);
     showSlots();
 }
 
 void RacePanel::runnerClicked(int index)
 {
     if (const std::optional<RunnerDetails> details = reader_.runnerClicked(index)) {
-        detailsBox_->setText(details->details);
+        detailsBox_->setText(details->description);
         shownRunner_->setText(details->caption);
         runnerField_->setText(details->runnerNumber);
         nameDetails();

@@ -39,7 +39,7 @@ private:
     RaceReader reader_;
     std::array<QLabel *, RaceReader::kSlotCount> slots_{};
     int keyboardStop_ = 0; // the slot Tab stops on; 0 while none is filled
-    QLineEdit *hostName_;
+    QLineEdit *hostField_;
     QLabel *detailsBox_;
     QLabel *shownRunner_;
     QLineEdit *runnerField_;

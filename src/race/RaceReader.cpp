@@ -13,7 +13,7 @@
 namespace card {
 
 RaceReader::RaceReader()
-    : resume_(expertsMarker())
+    : resumeMarker_(expertsMarker())
 {
     resetHeader();
 }
@@ -62,7 +62,7 @@ qsizetype RaceReader::unreadStart(const ChatSnapshot &chat) const
 {
     auto found = chat.lastLineContaining(expertsMarker());
     if (!found)
-        found = chat.lastLineContaining(resume_);
+        found = chat.lastLineContaining(resumeMarker_);
     return found ? found->next : 0;
 }
 
@@ -71,7 +71,7 @@ void RaceReader::readRunners(const QString &host)
     // The host may still be printing: the next click starts from here even
     // when the experts line has scrolled out of the chat by then.
     if (chatLines_.size() > 3)
-        resume_ = chatLines_[chatLines_.size() - 3];
+        resumeMarker_ = chatLines_[chatLines_.size() - 3];
     runnerLines_ = hostRunnerLines(chatLines_, host);
     fillSlots();
 }

@@ -31,8 +31,8 @@ struct RunnerSlot {
 
 // What a click on a filled slot shows.
 struct RunnerDetails {
-    QString details;    // the runner's description up to its form guide
-    QString caption;   // the slot's caption
+    QString description;  // the runner's description up to its form guide
+    QString caption;      // the slot's caption
     QString runnerNumber; // the slot's index as number text (' 3')
 };
 
@@ -60,7 +60,7 @@ public:
     // the experts or resume line; with none, every line.
     QStringList chatLines() const;
     const QStringList &runnerLines() const { return runnerLines_; }
-    const QString &resumeMarker() const { return resume_; }
+    const QString &resumeMarker() const { return resumeMarker_; }
     const std::array<RunnerSlot, kSlotCount> &slots() const { return slots_; }
 
 private:
@@ -73,7 +73,7 @@ private:
     QByteArray unread_;      // with no host named: the whole chat, as bytes
     bool linesKept_ = true; // chatLines_ holds the lines, not unread_
     QStringList runnerLines_;
-    QString resume_;
+    QString resumeMarker_;
     std::array<RunnerSlot, kSlotCount> slots_;
 };
 

@@ -166,7 +166,7 @@ void TestRaceReader::details()
     hostName = reader.getRunners(fixture(file), hostName);
     const std::optional<RunnerDetails> shown = reader.runnerClicked(index);
     QVERIFY(shown);
-    QTEST(shown->details, "details");
+    QTEST(shown->description, "details");
     QTEST(shown->caption, "caption");
     QTEST(shown->runnerNumber, "runnerNumber");
 }
@@ -212,7 +212,7 @@ void TestRaceReader::noHostKeepsSlots()
 
     const std::optional<RunnerDetails> shown = reader.runnerClicked(2);
     QVERIFY(shown);
-    QCOMPARE(shown->details, QString());
+    QCOMPARE(shown->description, QString());
     QCOMPARE(shown->caption, QStringLiteral("2. Bluebell"));
     QCOMPARE(shown->runnerNumber, QStringLiteral(" 2"));
 }
