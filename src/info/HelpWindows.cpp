@@ -17,37 +17,38 @@ HelpWindows::HelpWindows(QObject *parent) : QObject(parent) {}
 
 HelpWindows::~HelpWindows()
 {
-    delete m_help.data();
-    delete m_about.data();
+    delete help_.data();
+    delete about_.data();
 }
 
-QWidget *HelpWindows::helpWindow() const { return m_help.data(); }
-QWidget *HelpWindows::aboutWindow() const { return m_about.data(); }
+QWidget *HelpWindows::helpWindow() const { return help_.data(); }
+QWidget *HelpWindows::aboutWindow() const { return about_.data(); }
 
 void HelpWindows::showHelp()
 {
-    if (m_help) {
-        bringForward(m_help);
-        return;
-    }
-    m_help = buildHelp();
-    open(m_help);
+    openOrRaise(help_, &HelpWindows::buildHelp);
 }
 
 void HelpWindows::closeHelp()
 {
-    if (m_help)
-        m_help->close();
+    if (help_)
+        help_->close();
 }
 
 void HelpWindows::showAbout()
 {
-    if (m_about) {
-        bringForward(m_about);
+    openOrRaise(about_, &HelpWindows::buildAbout);
+}
+
+// One of each window at a time: a second request brings the open one forward.
+void HelpWindows::openOrRaise(QPointer<QWidget> &window, QWidget *(HelpWindows::*build)())
+{
+    if (window) {
+        bringForward(window);
         return;
     }
-    m_about = buildAbout();
-    open(m_about);
+    window = (this->*build)();
+    open(window);
 }
 
 QWidget *HelpWindows::buildHelp()
@@ -103,13 +104,13 @@ void HelpWindows::bringForward(QWidget *window)
 
 bool HelpWindows::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Close && (watched == m_help || watched == m_about)) {
+    if (event->type() == QEvent::Close && (watched == help_ || watched == about_)) {
         // Forget the window at once, so that the next opening builds a new
         // one; it is deleted once its own event handling has finished.
-        if (watched == m_help)
-            m_help.clear();
+        if (watched == help_)
+            help_.clear();
         else
-            m_about.clear();
+            about_.clear();
         watched->removeEventFilter(this);
         watched->deleteLater();
     }

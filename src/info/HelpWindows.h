@@ -32,6 +32,7 @@ protected:
 
 private:
     void showAbout();
+    void openOrRaise(QPointer<QWidget> &window, QWidget *(HelpWindows::*build)());
     QWidget *buildHelp();
     QWidget *buildAbout();
     void open(QWidget *window);
@@ -39,8 +40,8 @@ private:
     void centre(QWidget *window) const;
     QScreen *screen() const;
 
-    QPointer<QWidget> m_help;
-    QPointer<QWidget> m_about;
+    QPointer<QWidget> help_;
+    QPointer<QWidget> about_;
 };
 
 } // namespace card

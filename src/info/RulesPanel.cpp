@@ -9,40 +9,40 @@
 
 namespace card {
 
-RulesPanel::RulesPanel(QPlainTextEdit *text1, QAbstractButton *rulesButton, QObject *parent)
-    : QObject(parent), m_text1(text1), m_viewport(text1->viewport())
+RulesPanel::RulesPanel(QPlainTextEdit *rulesField, QAbstractButton *rulesButton, QObject *parent)
+    : QObject(parent), rulesField_(rulesField), textArea_(rulesField->viewport())
 {
     connect(rulesButton, &QAbstractButton::clicked, this, &RulesPanel::showRules);
-    connect(text1, &QPlainTextEdit::textChanged, this, &RulesPanel::textChanged);
+    connect(rulesField, &QPlainTextEdit::textChanged, this, &RulesPanel::textChanged);
     // Presses on the text area itself, not on the scroll bar, which is
     // there for reading the rules to the end.
-    m_viewport->installEventFilter(this);
+    textArea_->installEventFilter(this);
 }
 
 void RulesPanel::showRules()
 {
     // Filled in while still hidden, so that this is not taken for typing.
-    m_text1->setPlainText(rulesText());
-    m_text1->move(0, 0);
-    m_text1->show();
-    m_text1->raise();
+    rulesField_->setPlainText(rulesText());
+    rulesField_->move(0, 0);
+    rulesField_->show();
+    rulesField_->raise();
     // Keys now reach the panel rather than the fields it covers.
-    m_text1->setFocus();
+    rulesField_->setFocus();
 }
 
 void RulesPanel::textChanged()
 {
-    if (!m_text1->isHidden())
-        m_text1->hide();
+    if (!rulesField_->isHidden())
+        rulesField_->hide();
 }
 
 bool RulesPanel::eventFilter(QObject *watched, QEvent *event)
 {
     // Compared with the pointer kept at the start: the filter still sees the
     // viewport's last events while the text field around it is destroyed.
-    if (event->type() == QEvent::MouseButtonPress && watched == m_viewport
+    if (event->type() == QEvent::MouseButtonPress && watched == textArea_
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-        m_text1->hide();
+        rulesField_->hide();
         return true;
     }
     return QObject::eventFilter(watched, event);

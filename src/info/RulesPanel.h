@@ -14,9 +14,10 @@ namespace card {
 class RulesPanel : public QObject {
     Q_OBJECT
 public:
-    // text1 is the main window's panel field; the panel keeps the size it
-    // was given and is moved to the window's top left corner when shown.
-    RulesPanel(QPlainTextEdit *text1, QAbstractButton *rulesButton, QObject *parent);
+    // rulesField is the main window's hidden rules field; the panel keeps
+    // the size it was given and is moved to the window's top left corner
+    // when shown.
+    RulesPanel(QPlainTextEdit *rulesField, QAbstractButton *rulesButton, QObject *parent);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -25,8 +26,8 @@ private:
     void showRules();
     void textChanged();
 
-    QPlainTextEdit *m_text1;
-    QWidget *m_viewport;
+    QPlainTextEdit *rulesField_;
+    QWidget *textArea_;
 };
 
 } // namespace card
