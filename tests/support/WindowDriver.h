@@ -8,6 +8,8 @@
 // the focus leaves it. showActive() does that.
 #pragma once
 
+#include "betting/SendProgress.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -98,6 +100,10 @@ public:
         QWidget *c = control(name);
         if (auto *combo = qobject_cast<QComboBox *>(c))
             c = combo->lineEdit();
+        // A click into a window behind another (the send's progress window)
+        // brings it to the front first, as it does for a player.
+        if (!window_.isActiveWindow() && !showActive())
+            qFatal("The window never became active");
         QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(4, c->height() / 2));
         key(Qt::Key_A, Qt::ControlModifier);
         keys(text);
@@ -136,6 +142,15 @@ public:
     {
         QListWidget *list = betList();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    }
+
+    // A click on "Send" returns at once and the send goes on from the event
+    // loop; a test that checks what went, or what the player was told, first
+    // lets it end. False when it is still going after timeoutMs.
+    bool waitForSendToEnd(int timeoutMs = 20000) const
+    {
+        const auto *progress = window_.findChild<card::SendProgress *>();
+        return progress && QTest::qWaitFor([progress] { return !progress->isSending(); }, timeoutMs);
     }
 
 private:
