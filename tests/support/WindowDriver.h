@@ -61,7 +61,9 @@ public:
     {
         window_.show();
         window_.activateWindow();
-        return QTest::qWaitForWindowActive(&window_);
+        // Not qWaitForWindowActive alone: it is content with a window of
+        // this one's (the send's progress window) being the active one.
+        return QTest::qWaitFor([this] { return QApplication::activeWindow() == &window_; });
     }
 
     void click(const char *name) const { QTest::mouseClick(control(name), Qt::LeftButton); }
@@ -102,7 +104,7 @@ public:
             c = combo->lineEdit();
         // A click into a window behind another (the send's progress window)
         // brings it to the front first, as it does for a player.
-        if (!window_.isActiveWindow() && !showActive())
+        if (QApplication::activeWindow() != &window_ && !showActive())
             qFatal("The window never became active");
         QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(4, c->height() / 2));
         key(Qt::Key_A, Qt::ControlModifier);
