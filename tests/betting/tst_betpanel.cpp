@@ -4,13 +4,11 @@
 #include "betting/BetEntry.h"
 #include "betting/BetPanel.h"
 #include "betting/BetSender.h"
-#include "link/ChatLink.h"
 #include "link/LoadedLinkLibrary.h"
-#include "main_window/MainWindow.h"
-#include "support/RecordingLink.h"
-#include "support/SendTestSupport.h"
+#include "support/PracticeEnvironment.h"
+#include "support/SentLines.h"
 #include "support/TestPaths.h"
-#include "support/WindowDriver.h"
+#include "support/WindowFixture.h"
 
 #include <QAbstractItemView>
 #include <QClipboard>
@@ -56,27 +54,13 @@ private Q_SLOTS:
     void sendThatStaysBusyIsReported();
 
 private:
-    template <typename T>
-    T *find(const char *name) const
-    {
-        return driver->control<T>(name);
-    }
-    void click(const char *name) { driver->click(name); }
-    void addBet(const QString &amount, const QString &runner, const QString &type)
-    {
-        driver->addBet(amount, runner, type);
-    }
-    QStringList listed() const { return driver->betLines(); }
-    int selectedIndex() const { return window->findChild<BetPanel *>()->book().selectedIndex(); }
-    void startWindow();
+    const WindowDriver &driver() const { return fixture->driver(); }
+    int selectedIndex() const { return fixture->window().findChild<BetPanel *>()->book().selectedIndex(); }
     // Starts the window over the practice library with the given knobs.
     void startOnPracticeLibrary(const QByteArray &busy);
 
     QTemporaryDir dir;
-    std::unique_ptr<LinkLibrary> link;
-    std::unique_ptr<ChatLink> chatLink;
-    std::unique_ptr<MainWindow> window;
-    std::unique_ptr<WindowDriver> driver;
+    std::unique_ptr<card::test::WindowFixture> fixture;
 };
 
 void TestBetPanel::initTestCase()
@@ -84,26 +68,15 @@ void TestBetPanel::initTestCase()
     QVERIFY(QDir::setCurrent(dir.path()));
 }
 
-void TestBetPanel::startWindow()
-{
-    chatLink = std::make_unique<ChatLink>(*link);
-    window = std::make_unique<MainWindow>(*chatLink);
-    driver = std::make_unique<WindowDriver>(*window);
-    QVERIFY(driver->showActive());
-}
-
 void TestBetPanel::init()
 {
-    link = std::make_unique<card::test::RecordingLink>();
-    startWindow();
+    fixture = std::make_unique<card::test::WindowFixture>();
+    QVERIFY(fixture->showActive());
 }
 
 void TestBetPanel::cleanup()
 {
-    driver.reset();
-    window.reset();
-    chatLink.reset();
-    link.reset();
+    fixture.reset();
 }
 
 void TestBetPanel::typedAmount_data()
@@ -138,31 +111,31 @@ void TestBetPanel::typedAmount()
     QFETCH(QString, keys);
     QFETCH(QString, then);
     QFETCH(QString, shown);
-    driver->enter("HorseToBack", QStringLiteral("9"));
+    driver().enter("HorseToBack", QStringLiteral("9"));
 
-    driver->typeInto("BetAmount", keys);
+    driver().typeInto("BetAmount", keys);
     if (then == QLatin1String("tab"))
-        driver->tab();
+        driver().tab();
     else if (then == QLatin1String("return"))
-        driver->key(Qt::Key_Return);
+        driver().key(Qt::Key_Return);
     else if (then == QLatin1String("click"))
-        QTest::mouseClick(find<QLineEdit>("HorseToBack"), Qt::LeftButton);
+        QTest::mouseClick(driver().control<QLineEdit>("HorseToBack"), Qt::LeftButton);
     else if (then == QLatin1String("add"))
-        click("AddBets");
+        driver().click("AddBets");
     else
-        QTest::mousePress(find<QLabel>("AmountLabel(0)"), Qt::LeftButton);
-    QCOMPARE(driver->text("BetAmount"), shown);
+        QTest::mousePress(driver().control<QLabel>("AmountLabel(0)"), Qt::LeftButton);
+    QCOMPARE(driver().text("BetAmount"), shown);
     if (then == QLatin1String("add"))
-        QCOMPARE(listed(), shown == QLatin1String("0") ? QStringList() : QStringList{"Bet " + shown + " on 9 Win"});
+        QCOMPARE(driver().betLines(), shown == QLatin1String("0") ? QStringList() : QStringList{"Bet " + shown + " on 9 Win"});
 }
 
 void TestBetPanel::pastedAmountSettlesAtOnce()
 {
     QApplication::clipboard()->setText(QStringLiteral("12.50"));
-    driver->typeInto("BetAmount", QString());
-    driver->key(Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(driver->text("BetAmount"), QStringLiteral("12"));
-    QCOMPARE(QApplication::focusWidget(), find<QWidget>("BetAmount"));
+    driver().typeInto("BetAmount", QString());
+    driver().key(Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(driver().text("BetAmount"), QStringLiteral("12"));
+    QCOMPARE(QApplication::focusWidget(), driver().control<QWidget>("BetAmount"));
 }
 
 void TestBetPanel::quickStake_data()
@@ -183,12 +156,12 @@ void TestBetPanel::quickStake()
     QFETCH(QString, presses);
     QFETCH(QString, after);
     if (!before.isEmpty())
-        driver->enter("BetAmount", before);
+        driver().enter("BetAmount", before);
     for (QChar b : presses) {
         const Qt::MouseButton button = b == u'R' ? Qt::RightButton : b == u'M' ? Qt::MiddleButton : Qt::LeftButton;
-        QTest::mousePress(find<QLabel>("AmountLabel(0)"), button);
+        QTest::mousePress(driver().control<QLabel>("AmountLabel(0)"), button);
     }
-    QCOMPARE(find<QLineEdit>("BetAmount")->text(), after);
+    QCOMPARE(driver().control<QLineEdit>("BetAmount")->text(), after);
 }
 
 void TestBetPanel::typedRunner_data()
@@ -208,9 +181,9 @@ void TestBetPanel::typedRunner()
 {
     QFETCH(QString, runner);
     QFETCH(QStringList, lines);
-    addBet(QStringLiteral("100"), runner, QStringLiteral("Win"));
-    QCOMPARE(listed(), lines);
-    QCOMPARE(driver->text("HorseToBack"), runner); // the field has no rules of its own
+    driver().addBet(QStringLiteral("100"), runner, QStringLiteral("Win"));
+    QCOMPARE(driver().betLines(), lines);
+    QCOMPARE(driver().text("HorseToBack"), runner); // the field has no rules of its own
 }
 
 void TestBetPanel::typedBetType_data()
@@ -235,14 +208,14 @@ void TestBetPanel::typedBetType()
     QFETCH(QString, type);
     QFETCH(QStringList, lines);
     QFETCH(QString, total);
-    driver->enter("BetAmount", QStringLiteral("100"));
-    driver->enter("HorseToBack", QStringLiteral("9"));
-    driver->enter("BetType", type);
-    QCOMPARE(driver->text("BetType"), type);
-    click("AddBets");
-    QCOMPARE(listed(), lines);
-    QCOMPARE(find<QLabel>("TotalBet")->text(), total);
-    QCOMPARE(driver->text("BetType"), type);
+    driver().enter("BetAmount", QStringLiteral("100"));
+    driver().enter("HorseToBack", QStringLiteral("9"));
+    driver().enter("BetType", type);
+    QCOMPARE(driver().text("BetType"), type);
+    driver().click("AddBets");
+    QCOMPARE(driver().betLines(), lines);
+    QCOMPARE(driver().control<QLabel>("TotalBet")->text(), total);
+    QCOMPARE(driver().text("BetType"), type);
 }
 
 void TestBetPanel::chosenBetType_data()
@@ -262,9 +235,9 @@ void TestBetPanel::chosenBetType()
     QFETCH(bool, mouse);
     QFETCH(int, choice);
     QFETCH(QStringList, lines);
-    driver->enter("BetAmount", QStringLiteral("100"));
-    driver->enter("HorseToBack", QStringLiteral("9"));
-    auto *types = find<QComboBox>("BetType");
+    driver().enter("BetAmount", QStringLiteral("100"));
+    driver().enter("HorseToBack", QStringLiteral("9"));
+    auto *types = driver().control<QComboBox>("BetType");
     QCOMPARE(QApplication::focusWidget(), types);
     if (mouse) {
         types->showPopup(); // what a click on the arrow does
@@ -275,41 +248,41 @@ void TestBetPanel::chosenBetType()
         QTRY_VERIFY(!view->isVisible());
     } else {
         for (int i = 0; i < choice; ++i)
-            driver->key(Qt::Key_Down);
+            driver().key(Qt::Key_Down);
     }
-    QCOMPARE(driver->text("BetType"), betTypeChoices().at(choice));
-    driver->tab();
-    QCOMPARE(QApplication::focusWidget(), find<QWidget>("AddBets"));
-    driver->key(Qt::Key_Space);
-    QCOMPARE(listed(), lines);
+    QCOMPARE(driver().text("BetType"), betTypeChoices().at(choice));
+    driver().tab();
+    QCOMPARE(QApplication::focusWidget(), driver().control<QWidget>("AddBets"));
+    driver().key(Qt::Key_Space);
+    QCOMPARE(driver().betLines(), lines);
 }
 
 void TestBetPanel::addDeleteClear()
 {
-    QCOMPARE(find<QComboBox>("BetType")->currentText(), QStringLiteral("Win"));
-    addBet(QStringLiteral("100"), QStringLiteral(" 3"), QStringLiteral("Each Way"));
-    QCOMPARE(listed(), QStringList({"Bet 100 on 3 Place", "Bet 100 on 3 Win"}));
-    QCOMPARE(find<QLabel>("TotalBet")->text(), QStringLiteral(" 200"));
+    QCOMPARE(driver().control<QComboBox>("BetType")->currentText(), QStringLiteral("Win"));
+    driver().addBet(QStringLiteral("100"), QStringLiteral(" 3"), QStringLiteral("Each Way"));
+    QCOMPARE(driver().betLines(), QStringList({"Bet 100 on 3 Place", "Bet 100 on 3 Win"}));
+    QCOMPARE(driver().control<QLabel>("TotalBet")->text(), QStringLiteral(" 200"));
 
-    addBet(QStringLiteral("50"), QStringLiteral("9"), QStringLiteral("Win"));
-    addBet(QStringLiteral("70"), QStringLiteral("9"), QStringLiteral("Win")); // replaces the 50
-    addBet(QStringLiteral("10"), QStringLiteral("21"), QStringLiteral("Win")); // no runner 21
-    QCOMPARE(listed(), QStringList({"Bet 100 on 3 Place", "Bet 100 on 3 Win", "Bet 70 on 9 Win"}));
-    QCOMPARE(find<QLabel>("TotalBet")->text(), QStringLiteral(" 270"));
+    driver().addBet(QStringLiteral("50"), QStringLiteral("9"), QStringLiteral("Win"));
+    driver().addBet(QStringLiteral("70"), QStringLiteral("9"), QStringLiteral("Win")); // replaces the 50
+    driver().addBet(QStringLiteral("10"), QStringLiteral("21"), QStringLiteral("Win")); // no runner 21
+    QCOMPARE(driver().betLines(), QStringList({"Bet 100 on 3 Place", "Bet 100 on 3 Win", "Bet 70 on 9 Win"}));
+    QCOMPARE(driver().control<QLabel>("TotalBet")->text(), QStringLiteral(" 270"));
 
-    click("DeleteBet"); // nothing clicked yet: nothing goes
-    QCOMPARE(listed().size(), 3);
-    driver->clickBet(0);
-    click("DeleteBet");
-    click("DeleteBet"); // the line that moved up goes too
-    QCOMPARE(listed(), QStringList({"Bet 70 on 9 Win"}));
-    QCOMPARE(find<QLabel>("TotalBet")->text(), QStringLiteral(" 70"));
+    driver().click("DeleteBet"); // nothing clicked yet: nothing goes
+    QCOMPARE(driver().betLines().size(), 3);
+    driver().clickBet(0);
+    driver().click("DeleteBet");
+    driver().click("DeleteBet"); // the line that moved up goes too
+    QCOMPARE(driver().betLines(), QStringList({"Bet 70 on 9 Win"}));
+    QCOMPARE(driver().control<QLabel>("TotalBet")->text(), QStringLiteral(" 70"));
 
-    click("ClearBet");
-    QVERIFY(listed().isEmpty());
-    QCOMPARE(find<QLabel>("TotalBet")->text(), QStringLiteral("0"));
-    QCOMPARE(find<QLineEdit>("BetAmount")->text(), QStringLiteral("0"));
-    QCOMPARE(find<QLineEdit>("HorseToBack")->text(), QString());
+    driver().click("ClearBet");
+    QVERIFY(driver().betLines().isEmpty());
+    QCOMPARE(driver().control<QLabel>("TotalBet")->text(), QStringLiteral("0"));
+    QCOMPARE(driver().control<QLineEdit>("BetAmount")->text(), QStringLiteral("0"));
+    QCOMPARE(driver().control<QLineEdit>("HorseToBack")->text(), QString());
 }
 
 void TestBetPanel::highlightFollowsTheKeys_data()
@@ -334,21 +307,21 @@ void TestBetPanel::highlightFollowsTheKeys()
     QFETCH(QList<int>, keys);
     QFETCH(int, index);
     for (const char *runner : {"1", "2", "3", "4"})
-        addBet(QStringLiteral("10"), QString::fromLatin1(runner), QStringLiteral("Win"));
-    const QStringList before = listed();
+        driver().addBet(QStringLiteral("10"), QString::fromLatin1(runner), QStringLiteral("Win"));
+    const QStringList before = driver().betLines();
     QCOMPARE(before.size(), 4);
 
-    driver->clickBet(clicked);
+    driver().clickBet(clicked);
     for (int k : keys)
-        driver->key(Qt::Key(k & ~Qt::KeyboardModifierMask), Qt::KeyboardModifiers(k & Qt::KeyboardModifierMask));
-    QCOMPARE(driver->highlightedBet(), index);
+        driver().key(Qt::Key(k & ~Qt::KeyboardModifierMask), Qt::KeyboardModifiers(k & Qt::KeyboardModifierMask));
+    QCOMPARE(driver().highlightedBet(), index);
     QCOMPARE(selectedIndex(), index);
 
-    click("DeleteBet");
+    driver().click("DeleteBet");
     QStringList after = before;
     if (index >= 0)
         after.removeAt(index);
-    QCOMPARE(listed(), after);
+    QCOMPARE(driver().betLines(), after);
 }
 
 // The program's refresh keeps the index and highlights the line at it, so
@@ -356,78 +329,76 @@ void TestBetPanel::highlightFollowsTheKeys()
 void TestBetPanel::highlightAfterRefresh()
 {
     for (const char *runner : {"1", "2", "3"})
-        addBet(QStringLiteral("10"), QString::fromLatin1(runner), QStringLiteral("Win"));
-    driver->clickBet(1);
-    click("DeleteBet");
-    QCOMPARE(listed(), QStringList({"Bet 10 on 1 Win", "Bet 10 on 3 Win"}));
-    QCOMPARE(driver->highlightedBet(), 1); // the line that moved into its place
+        driver().addBet(QStringLiteral("10"), QString::fromLatin1(runner), QStringLiteral("Win"));
+    driver().clickBet(1);
+    driver().click("DeleteBet");
+    QCOMPARE(driver().betLines(), QStringList({"Bet 10 on 1 Win", "Bet 10 on 3 Win"}));
+    QCOMPARE(driver().highlightedBet(), 1); // the line that moved into its place
     QCOMPARE(selectedIndex(), 1);
 
-    addBet(QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("Win")); // sorts first
-    QCOMPARE(listed(), QStringList({"Bet 1 on 5 Win", "Bet 10 on 1 Win", "Bet 10 on 3 Win"}));
-    QCOMPARE(driver->highlightedBet(), 1);
+    driver().addBet(QStringLiteral("1"), QStringLiteral("5"), QStringLiteral("Win")); // sorts first
+    QCOMPARE(driver().betLines(), QStringList({"Bet 1 on 5 Win", "Bet 10 on 1 Win", "Bet 10 on 3 Win"}));
+    QCOMPARE(driver().highlightedBet(), 1);
     QCOMPARE(selectedIndex(), 1);
 
-    click("DeleteBet");
-    click("DeleteBet");
-    QCOMPARE(listed(), QStringList({"Bet 1 on 5 Win"}));
-    QCOMPARE(driver->highlightedBet(), -1); // no line at the index
+    driver().click("DeleteBet");
+    driver().click("DeleteBet");
+    QCOMPARE(driver().betLines(), QStringList({"Bet 1 on 5 Win"}));
+    QCOMPARE(driver().highlightedBet(), -1); // no line at the index
     QCOMPARE(selectedIndex(), 1);
-    click("DeleteBet");
-    QCOMPARE(listed().size(), 1);
+    driver().click("DeleteBet");
+    QCOMPARE(driver().betLines().size(), 1);
 
-    click("ClearBet");
+    driver().click("ClearBet");
     QCOMPARE(selectedIndex(), 1);
-    addBet(QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("Win"));
-    addBet(QStringLiteral("10"), QStringLiteral("2"), QStringLiteral("Win"));
-    QCOMPARE(driver->highlightedBet(), 1);
-    click("DeleteBet");
-    QCOMPARE(listed(), QStringList({"Bet 10 on 1 Win"}));
+    driver().addBet(QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("Win"));
+    driver().addBet(QStringLiteral("10"), QStringLiteral("2"), QStringLiteral("Win"));
+    QCOMPARE(driver().highlightedBet(), 1);
+    driver().click("DeleteBet");
+    QCOMPARE(driver().betLines(), QStringList({"Bet 10 on 1 Win"}));
 }
 
 void TestBetPanel::addFailureEmptiesFields()
 {
-    addBet(QStringLiteral("100"), QStringLiteral("9"), QStringLiteral("Win"));
-    addBet(QStringLiteral("100"), QStringLiteral("1E400"), QStringLiteral("Win"));
-    QCOMPARE(find<QLineEdit>("BetAmount")->text(), QStringLiteral("0"));
-    QCOMPARE(find<QLineEdit>("HorseToBack")->text(), QString());
-    QCOMPARE(listed(), QStringList({"Bet 100 on 9 Win"})); // what was added stays
+    driver().addBet(QStringLiteral("100"), QStringLiteral("9"), QStringLiteral("Win"));
+    driver().addBet(QStringLiteral("100"), QStringLiteral("1E400"), QStringLiteral("Win"));
+    QCOMPARE(driver().control<QLineEdit>("BetAmount")->text(), QStringLiteral("0"));
+    QCOMPARE(driver().control<QLineEdit>("HorseToBack")->text(), QString());
+    QCOMPARE(driver().betLines(), QStringList({"Bet 100 on 9 Win"})); // what was added stays
 }
 
 void TestBetPanel::startOnPracticeLibrary(const QByteArray &busy)
 {
-    driver.reset();
-    window.reset();
-    chatLink.reset();
-    qputenv("WADAPI_ESP_LOG", QDir::current().filePath(QStringLiteral("esp.log")).toLocal8Bit());
-    qputenv("WADAPI_BUSY", busy);
-    qputenv("WADAPI_PACE", "0");
+    fixture.reset();
+    // The library reads its knobs as the window opens the link.
+    const test::PracticeEnvironment knobs{
+        {"WADAPI_ESP_LOG", QDir::current().filePath(QStringLiteral("esp.log")).toLocal8Bit()},
+        {"WADAPI_BUSY", busy},
+        {"WADAPI_PACE", "0"}};
     QFile::remove(QStringLiteral("esp.log"));
-    link = std::make_unique<LoadedLinkLibrary>(QStringList{test::kPracticeLibrary});
-    QVERIFY(link->available());
-    startWindow();
-    driver->enter("HostName", QStringLiteral("Tote"));
-    addBet(QStringLiteral("100"), QStringLiteral("9"), QStringLiteral("Win"));
-    addBet(QStringLiteral("50"), QStringLiteral("12"), QStringLiteral("Place"));
-    addBet(QStringLiteral("20"), QStringLiteral("1"), QStringLiteral("Win"));
+    auto practice = std::make_unique<LoadedLinkLibrary>(QStringList{test::kPracticeLibrary});
+    QVERIFY2(practice->available(), qPrintable(practice->errorString()));
+    fixture = std::make_unique<card::test::WindowFixture>(std::move(practice));
+    QVERIFY(fixture->showActive());
+    driver().enter("HostName", QStringLiteral("Tote"));
+    driver().addBet(QStringLiteral("100"), QStringLiteral("9"), QStringLiteral("Win"));
+    driver().addBet(QStringLiteral("50"), QStringLiteral("12"), QStringLiteral("Place"));
+    driver().addBet(QStringLiteral("20"), QStringLiteral("1"), QStringLiteral("Win"));
 }
 
 void TestBetPanel::sendThroughPracticeLibrary()
 {
     startOnPracticeLibrary("2");
-    click("SendBet");
-    QVERIFY(test::waitForSendToEnd(*window));
-    QFile log(QStringLiteral("esp.log"));
-    QVERIFY(log.open(QIODevice::ReadOnly));
-    const QList<QByteArray> lines = log.readAll().split('\n');
+    driver().click("SendBet");
+    QVERIFY(driver().waitForSendToEnd());
     // Each bet was refused twice as busy and went through on the third try.
-    QList<QByteArray> expected;
+    QStringList expected;
     for (const char *bet : {"Bet 100 on 9 Win", "Bet 20 on 1 Win", "Bet 50 on 12 Place"})
         for (int i = 0; i < 3; ++i)
-            expected << QByteArray("2\tTote\t") + bet;
-    expected << QByteArray(); // the last line feed
-    QCOMPARE(lines, expected);
-    QVERIFY(!window->findChild<QMessageBox *>(QStringLiteral("BetsNotSent")));
+            expected << QStringLiteral("2\tTote\t") + QLatin1String(bet);
+    QCOMPARE(test::espLog(QStringLiteral("esp.log")), expected);
+    QVERIFY(test::readFile(QStringLiteral("esp.log")).endsWith('\n')); // the last line ended too
+    QVERIFY(!fixture->window().findChild<QMessageBox *>(QStringLiteral("BetsNotSent")));
 }
 
 void TestBetPanel::sendThatStaysBusyIsReported()
@@ -436,14 +407,14 @@ void TestBetPanel::sendThatStaysBusyIsReported()
     setSendPatience({1, 10, 300, 1000});
     const auto restore = qScopeGuard([] { setSendPatience(kSendPatience); });
     startOnPracticeLibrary("1000");
-    click("SendBet");
-    QVERIFY(test::waitForSendToEnd(*window));
-    auto *box = window->findChild<QMessageBox *>(QStringLiteral("BetsNotSent"));
+    driver().click("SendBet");
+    QVERIFY(driver().waitForSendToEnd());
+    auto *box = fixture->window().findChild<QMessageBox *>(QStringLiteral("BetsNotSent"));
     QVERIFY(box);
     QVERIFY(box->text().contains(QStringLiteral("Bet 100 on 9 Win")));
     QVERIFY(box->text().contains(QStringLiteral("Bet 50 on 12 Place")));
     // The list stays as it was, ready to send again.
-    QCOMPARE(listed().size(), 3);
+    QCOMPARE(driver().betLines().size(), 3);
 }
 
 QTEST_MAIN(TestBetPanel)

@@ -4,6 +4,7 @@
 #include "betting/BetSender.h"
 #include "link/ChatLink.h"
 #include "support/RecordingLink.h"
+#include "support/SentLines.h"
 
 #include <QElapsedTimer>
 #include <QScopeGuard>
@@ -13,6 +14,7 @@
 #include <memory>
 
 using namespace card;
+using card::test::collapseRepeats;
 using card::test::RecordingLink;
 
 class TestBetSender : public QObject {
@@ -46,25 +48,6 @@ namespace {
 const QStringList kThree{"Bet 100 on 3 Place", "Bet 100 on 3 Win", "Bet 50 on 9 Win"};
 // Short enough for a test; the pauses still grow from 1 to 16 ms.
 constexpr SendPatience kTestPatience{1, 16, 300, 1000};
-
-QStringList textsOf(const QList<card::test::SentMessage> &sent)
-{
-    QStringList texts;
-    for (const auto &m : sent)
-        texts << QString::fromLatin1(m.text);
-    return texts;
-}
-
-// The texts tried, a repeat of the one before left out.
-QStringList distinct(const QStringList &texts)
-{
-    QStringList out;
-    for (const QString &t : texts) {
-        if (out.isEmpty() || out.last() != t)
-            out << t;
-    }
-    return out;
-}
 
 // Runs the event loop until the send under way has ended.
 bool waitForEnd(const BetSender &sender)
@@ -169,7 +152,7 @@ void TestBetSender::send()
     QVERIFY(!sender.isSending());
     QCOMPARE(finished.size(), reported ? 1 : 0);
     const SendReport report = lastReport(finished);
-    QCOMPARE(distinct(textsOf(link.sent)), tried);
+    QCOMPARE(collapseRepeats(link.sentTexts()), tried);
     if (tries >= 0)
         QCOMPARE(link.sent.size(), tries);
     else
@@ -194,7 +177,7 @@ void TestBetSender::sendsTheBookInSortedOrder()
     QSignalSpy finished(&sender, &BetSender::finished);
     sender.send("Tote", book.lines());
     QVERIFY(waitForEnd(sender));
-    QCOMPARE(textsOf(link.sent), kThree);
+    QCOMPARE(link.sentTexts(), kThree);
     QCOMPARE(lastReport(finished).sent, kThree);
 }
 
@@ -255,7 +238,7 @@ void TestBetSender::sendWhileSendingDoesNothing()
     QVERIFY(waitForEnd(sender));
     QCOMPARE(finished.size(), 1); // the refused ones reported nothing
     QCOMPARE(lastReport(finished).sent, kThree);
-    QCOMPARE(distinct(textsOf(link.sent)), kThree);
+    QCOMPARE(collapseRepeats(link.sentTexts()), kThree);
 }
 
 void TestBetSender::listChangedDuringTheSendIsNotSent()
@@ -271,7 +254,7 @@ void TestBetSender::listChangedDuringTheSendIsNotSent()
     });
     sender.send(host, list);
     QVERIFY(waitForEnd(sender));
-    QCOMPARE(distinct(textsOf(link.sent)), kThree);
+    QCOMPARE(collapseRepeats(link.sentTexts()), kThree);
     for (const auto &m : std::as_const(link.sent))
         QCOMPARE(m.name, QByteArray("Tote"));
     QCOMPARE(lastReport(finished).sent, kThree);
@@ -343,7 +326,7 @@ void TestBetSender::theBoundRestartsForEachBet()
     const SendReport report = lastReport(finished);
     QCOMPARE(report.sent, kThree);
     QVERIFY(report.unsent.isEmpty());
-    QCOMPARE(distinct(textsOf(link.sent)), kThree);
+    QCOMPARE(collapseRepeats(link.sentTexts()), kThree);
 }
 
 void TestBetSender::deletedDuringAPause()

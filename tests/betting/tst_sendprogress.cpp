@@ -7,19 +7,15 @@
 
 #include "betting/BetSender.h"
 #include "betting/SendProgress.h"
-#include "link/ChatLink.h"
 #include "link/LoadedLinkLibrary.h"
-#include "main_window/MainWindow.h"
-#include "support/RecordingLink.h"
-#include "support/SendTestSupport.h"
+#include "support/PracticeEnvironment.h"
+#include "support/SentLines.h"
+#include "support/WindowFixture.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QLabel>
-#include <QLineEdit>
-#include <QListWidget>
 #include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
@@ -47,7 +43,6 @@ class TestSendProgress : public QObject {
 private Q_SLOTS:
     void initTestCase();
     void cleanupTestCase();
-    void init();
     void cleanup();
     void slowClientGetsEveryBetWhileTheWindowStaysLive();
     void stuckClientEndsWithAWord();
@@ -58,33 +53,21 @@ private Q_SLOTS:
     void duringASlowSend();
 
 private:
-    template <typename T = QWidget>
-    T *find(const char *name) const
-    {
-        T *c = window_->findChild<T *>(QLatin1String(name));
-        if (!c)
-            qFatal("no control named %s", name);
-        return c;
-    }
-    void open(LinkLibrary &link);
-    void type(const char *field, const QString &text);
-    void click(const char *button) { QTest::mouseClick(find<QPushButton>(button), Qt::LeftButton); }
+    // Starts the window over the library given, or a recording stand-in.
+    void open(std::unique_ptr<LinkLibrary> library = std::make_unique<RecordingLink>());
+    const test::WindowDriver &driver() const { return fixture_->driver(); }
+    MainWindow &window() const { return fixture_->window(); }
     void addBets();
-    bool sending() const { return window_->findChild<SendProgress *>()->isSending(); }
-    bool sendEnds() const { return test::waitForSendToEnd(*window_); }
-    QStringList listed() const;
+    bool sending() const { return window().findChild<SendProgress *>()->isSending(); }
+    bool sendEnds() const { return driver().waitForSendToEnd(); }
     // Runs what at ms into the send that the next click starts, while the
     // test waits for it to end.
-    void during(int ms, std::function<void()> what) { QTimer::singleShot(ms, window_.get(), std::move(what)); }
-    QProgressDialog *progress() const { return window_->findChild<QProgressDialog *>(QStringLiteral("SendProgress")); }
-    QMessageBox *report() const { return window_->findChild<QMessageBox *>(QStringLiteral("BetsNotSent")); }
+    void during(int ms, std::function<void()> what) { QTimer::singleShot(ms, &window(), std::move(what)); }
+    QProgressDialog *progress() const { return window().findChild<QProgressDialog *>(QStringLiteral("SendProgress")); }
+    QMessageBox *report() const { return window().findChild<QMessageBox *>(QStringLiteral("BetsNotSent")); }
 
     QTemporaryDir dir_;
-    // The links outlive the window.
-    RecordingLink link_;
-    std::unique_ptr<LoadedLinkLibrary> practice_;
-    std::unique_ptr<ChatLink> chatLink_;
-    std::unique_ptr<MainWindow> window_;
+    std::unique_ptr<test::WindowFixture> fixture_;
 };
 
 void TestSendProgress::initTestCase()
@@ -98,66 +81,38 @@ void TestSendProgress::cleanupTestCase()
     setSendPatience(kSendPatience);
 }
 
-void TestSendProgress::init()
-{
-    link_ = RecordingLink();
-}
-
 void TestSendProgress::cleanup()
 {
-    window_.reset();
-    chatLink_.reset();
-    practice_.reset();
+    fixture_.reset();
 }
 
-void TestSendProgress::open(LinkLibrary &link)
+void TestSendProgress::open(std::unique_ptr<LinkLibrary> library)
 {
-    chatLink_ = std::make_unique<ChatLink>(link);
-    window_ = std::make_unique<MainWindow>(*chatLink_);
-    window_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-}
-
-void TestSendProgress::type(const char *field, const QString &text)
-{
-    auto *edit = find<QLineEdit>(field);
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, text);
+    fixture_ = std::make_unique<test::WindowFixture>(std::move(library));
+    QVERIFY(fixture_->showActive());
 }
 
 void TestSendProgress::addBets()
 {
-    type("HostName", QStringLiteral("Tote"));
-    for (int runner : {1, 2, 3}) {
-        type("BetAmount", QString::number(10 * runner));
-        type("HorseToBack", QString::number(runner));
-        click("AddBets");
-    }
-    QCOMPARE(listed(), kBets);
-}
-
-QStringList TestSendProgress::listed() const
-{
-    QStringList lines;
-    auto *list = find<QListWidget>("BetList");
-    for (int i = 0; i < list->count(); ++i)
-        lines << list->item(i)->text();
-    return lines;
+    driver().enter("HostName", QStringLiteral("Tote"));
+    for (int runner : {1, 2, 3})
+        driver().addBet(QString::number(10 * runner), QString::number(runner), QStringLiteral("Win"));
+    QCOMPARE(driver().betLines(), kBets);
 }
 
 void TestSendProgress::slowClientGetsEveryBetWhileTheWindowStaysLive()
 {
     // The practice library as a client that takes 0.4 s over each ESP.
-    qputenv("WADAPI_ESP_LOG", QDir::current().filePath(QStringLiteral("esp.log")).toLocal8Bit());
-    qputenv("WADAPI_BUSY_AFTER", "0.4");
-    qputenv("WADAPI_PACE", "0");
-    QFile::remove(QStringLiteral("esp.log"));
-    practice_ = std::make_unique<LoadedLinkLibrary>(); // from beside the test, as the program finds it
-    QVERIFY2(practice_->available(), qPrintable(practice_->errorString()));
-    open(*practice_); // the library reads its knobs now
-    for (const char *knob : {"WADAPI_ESP_LOG", "WADAPI_BUSY_AFTER", "WADAPI_PACE"})
-        qunsetenv(knob);
+    {
+        const test::PracticeEnvironment knobs{
+            {"WADAPI_ESP_LOG", QDir::current().filePath(QStringLiteral("esp.log")).toLocal8Bit()},
+            {"WADAPI_BUSY_AFTER", "0.4"},
+            {"WADAPI_PACE", "0"}};
+        QFile::remove(QStringLiteral("esp.log"));
+        auto practice = std::make_unique<LoadedLinkLibrary>(); // from beside the test, as the program finds it
+        QVERIFY2(practice->available(), qPrintable(practice->errorString()));
+        open(std::move(practice)); // the library reads its knobs now
+    }
     addBets();
 
     // While the second bet waits, the progress window names it and the
@@ -166,56 +121,50 @@ void TestSendProgress::slowClientGetsEveryBetWhileTheWindowStaysLive()
     during(300, [&] {
         if (QProgressDialog *p = progress())
             shown = p->isVisible() ? p->labelText() : QStringLiteral("hidden");
-        type("HostName", QStringLiteral("Someone else"));
+        driver().typeInto("HostName", QStringLiteral("Someone else"));
     });
     QElapsedTimer clock;
     clock.start();
-    click("SendBet");
+    driver().click("SendBet");
     QVERIFY(sendEnds());
     QVERIFY2(clock.elapsed() >= 700, "the second and third bets each waited for the client");
     QCOMPARE(shown, QStringLiteral("Waiting for the chat to take bet 2 of 3:\n") + kBets[1]);
-    QCOMPARE(find<QLineEdit>("HostName")->text(), QStringLiteral("Someone else"));
+    QCOMPARE(driver().text("HostName"), QStringLiteral("Someone else"));
     QVERIFY(!progress());
     QVERIFY(!report());
 
-    QFile log(QStringLiteral("esp.log"));
-    QVERIFY(log.open(QIODevice::ReadOnly));
-    QStringList went;
-    for (const QByteArray &line : log.readAll().split('\n')) {
-        if (!line.isEmpty() && (went.isEmpty() || went.last() != QString::fromLatin1(line)))
-            went << QString::fromLatin1(line);
-    }
+    const QStringList went = test::collapseRepeats(test::espLog(QStringLiteral("esp.log")));
     QCOMPARE(went, QStringList({"2\tTote\t" + kBets[0], "2\tTote\t" + kBets[1], "2\tTote\t" + kBets[2]}));
 }
 
 void TestSendProgress::stuckClientEndsWithAWord()
 {
     setSendPatience({2, 20, 300, 200});
-    RecordingLink &link = link_;
-    open(link);
+    open();
+    RecordingLink &link = fixture_->link();
     addBets();
     link.status("6"); // and never another word
-    click("SendBet");
+    driver().click("SendBet");
     QVERIFY(sendEnds());
     setSendPatience(kTestPatience);
 
     QVERIFY(report());
     QCOMPARE(report()->text(), QStringLiteral("These bets were not sent, because the chat link did not take them:\n")
                                    + kBets.join(u'\n'));
-    QCOMPARE(listed(), kBets); // ready to send again
+    QCOMPARE(driver().betLines(), kBets); // ready to send again
     for (const auto &m : std::as_const(link.sent))
         QCOMPARE(m.text, kBets[0].toLatin1());
 }
 
 void TestSendProgress::cancelInTheProgressWindow()
 {
-    RecordingLink &link = link_;
-    open(link);
+    open();
+    RecordingLink &link = fixture_->link();
     addBets();
     link.statuses = {"0", "6"}; // the first bet goes, the second waits for good
     QElapsedTimer clock;
     clock.start();
-    click("SendBet");
+    driver().click("SendBet");
     QTRY_VERIFY(progress() && progress()->isVisible());
     auto *cancel = progress()->findChild<QPushButton *>();
     QVERIFY(cancel);
@@ -231,48 +180,43 @@ void TestSendProgress::cancelInTheProgressWindow()
 
 void TestSendProgress::sendAgainAndClearDuringASend()
 {
-    RecordingLink &link = link_;
-    open(link);
+    open();
+    RecordingLink &link = fixture_->link();
     addBets();
     // Busy for the first 20 tries, then every try is taken.
     link.onCommunicate = [&](char *, char *) { link.status(link.sent.size() <= 20 ? "6" : "0"); };
     bool clickedAgain = false;
     during(50, [&] {
-        click("SendBet");
-        click("ClearBet");
+        driver().click("SendBet");
+        driver().click("ClearBet");
         clickedAgain = true;
     });
-    click("SendBet");
+    driver().click("SendBet");
     QVERIFY(sendEnds());
     QVERIFY(clickedAgain);
-    QVERIFY(listed().isEmpty()); // the list was cleared meanwhile
-    QStringList went;
-    for (const auto &m : std::as_const(link.sent)) {
-        if (went.isEmpty() || went.last() != QString::fromLatin1(m.text))
-            went << QString::fromLatin1(m.text);
-    }
-    QCOMPARE(went, kBets); // once each, in order: the second click sent nothing
+    QVERIFY(driver().betLines().isEmpty()); // the list was cleared meanwhile
+    QCOMPARE(test::collapseRepeats(link.sentTexts()), kBets); // once each, in order: the second click sent nothing
     QCOMPARE(link.sent.size(), 23);
     QVERIFY(!report());
 }
 
 void TestSendProgress::closingTheWindowDuringASend()
 {
-    RecordingLink &link = link_;
-    open(link);
+    open();
+    RecordingLink &link = fixture_->link();
     addBets();
     link.status("6");
-    during(300, [&] { window_->close(); });
+    during(300, [&] { window().close(); });
     QElapsedTimer clock;
     clock.start();
-    click("SendBet");
+    driver().click("SendBet");
     QVERIFY(sendEnds());
     QVERIFY(clock.elapsed() < kTestPatience.boundMs);
     QCOMPARE(link.calls.last(), QStringLiteral("KillDDE"));
     QCOMPARE(link.calls.count(QStringLiteral("KillDDE")), 1);
     QVERIFY(!report());
     QVERIFY(!progress() || !progress()->isVisible());
-    QVERIFY(!window_->isVisible());
+    QVERIFY(!window().isVisible());
 }
 
 void TestSendProgress::duringASlowSend_data()
@@ -303,8 +247,8 @@ void TestSendProgress::duringASlowSend()
     // Busy for the first 0.6 s of the send, then every bet is taken: a send
     // that went on after the action would get them all through.
     constexpr int kBusyMs = 600;
-    RecordingLink &link = link_;
-    open(link);
+    open();
+    RecordingLink &link = fixture_->link();
     addBets();
     QElapsedTimer busy;
     link.onCommunicate = [&](char *, char *) {
@@ -312,27 +256,22 @@ void TestSendProgress::duringASlowSend()
             busy.start();
         link.status(busy.elapsed() < kBusyMs ? "6" : "0");
     };
-    click("SendBet");
+    driver().click("SendBet");
     QVERIFY(sending()); // the click returned with the first bet waiting
     QTRY_VERIFY(progress() && progress()->isVisible());
     QVERIFY(busy.elapsed() < kBusyMs);
 
     if (action == QLatin1String("close"))
-        window_->close();
+        window().close();
     else if (action == QLatin1String("cancel"))
         QTest::mouseClick(progress()->findChild<QPushButton *>(), Qt::LeftButton);
     else
-        click("SendBet");
+        driver().click("SendBet");
     const qsizetype triesAtAction = link.sent.size();
     QVERIFY(sendEnds());
     QTest::qWait(int(std::max<qint64>(0, kBusyMs + 100 - busy.elapsed()))); // till the client would take them
 
-    QStringList got;
-    for (const auto &m : std::as_const(link.sent)) {
-        if (got.isEmpty() || got.last() != QString::fromLatin1(m.text))
-            got << QString::fromLatin1(m.text);
-    }
-    QCOMPARE(got, went);
+    QCOMPARE(test::collapseRepeats(link.sentTexts()), went);
     if (stopsTrying)
         QCOMPARE(link.sent.size(), triesAtAction);
     QCOMPARE(link.calls.count(QStringLiteral("KillDDE")), action == QLatin1String("close") ? 1 : 0);

@@ -5,10 +5,9 @@
 //
 // The practice knobs are fixed here so that every machine takes the same
 // picture; the offscreen platform is the default, so no display is needed.
-#include "link/ChatLink.h"
 #include "link/LoadedLinkLibrary.h"
-#include "main_window/MainWindow.h"
-#include "support/WindowDriver.h"
+#include "support/PracticeEnvironment.h"
+#include "support/WindowFixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -22,11 +21,7 @@ int main(int argc, char *argv[])
 {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("WADAPI_PACE", "0");
-    qputenv("WADAPI_SEED", "5");
-    for (const char *knob : {"WADAPI_CHAT_FILE", "WADAPI_ESP_LOG", "WADAPI_BUSY", "WADAPI_HOST", "WADAPI_LINES",
-                             "WADAPI_ECHO"})
-        qunsetenv(knob);
+    const card::test::PracticeEnvironment knobs{{"WADAPI_PACE", "0"}, {"WADAPI_SEED", "5"}};
 
     QApplication app(argc, argv);
     if (argc != 2) {
@@ -41,15 +36,14 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    card::LoadedLinkLibrary link;
-    if (!link.available()) {
-        std::fprintf(stderr, "%s", qPrintable(link.errorString()));
+    auto link = std::make_unique<card::LoadedLinkLibrary>();
+    if (!link->available()) {
+        std::fprintf(stderr, "%s", qPrintable(link->errorString()));
         return 1;
     }
-    card::ChatLink chatLink(link);
-    card::MainWindow window(chatLink);
-    card::test::WindowDriver card(window);
-    if (!card.showActive()) {
+    card::test::WindowFixture fixture(std::move(link));
+    const card::test::WindowDriver &card = fixture.driver();
+    if (!fixture.showActive()) {
         std::fprintf(stderr, "the window never became active\n");
         return 1;
     }
@@ -62,8 +56,8 @@ int main(int argc, char *argv[])
         focused->clearFocus(); // no caret in the picture
     QCoreApplication::processEvents();
 
-    const bool saved = window.grab().save(out, "PNG");
-    window.close();
+    const bool saved = fixture.window().grab().save(out, "PNG");
+    fixture.window().close();
     if (!saved) {
         std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
         return 1;

@@ -7,10 +7,9 @@
 // what the chat says rather than what the library holds.
 #include <QTest>
 
-#include "link/ChatLink.h"
 #include "link/LoadedLinkLibrary.h"
-#include "main_window/MainWindow.h"
-#include "support/WindowDriver.h"
+#include "support/PracticeEnvironment.h"
+#include "support/WindowFixture.h"
 #include "text/Cp1252.h"
 
 #include <QDir>
@@ -25,7 +24,7 @@ using namespace card;
 
 namespace {
 
-// The seed (set in CMakeLists.txt) puts runner 3 first in race 1, so both
+// The seed (set in initTestCase) puts runner 3 first in race 1, so both
 // legs of the each-way bet pay.
 constexpr int kBacked = 3;
 constexpr int kStake = 150;
@@ -73,15 +72,15 @@ private Q_SLOTS:
     void cleanupTestCase();
 
 private:
+    const test::WindowDriver &card() const { return fixture_->driver(); }
     QStringList captions() const;
     // The chat as the card last fetched it.
-    QString chatText() const { return fromCp1252(chatLink_->rawChat()); }
+    QString chatText() const { return fromCp1252(fixture_->chatLink().rawChat()); }
 
     QTemporaryDir dir_;
-    std::unique_ptr<LoadedLinkLibrary> link_;
-    std::unique_ptr<ChatLink> chatLink_;
-    std::unique_ptr<MainWindow> window_;
-    std::unique_ptr<test::WindowDriver> card_;
+    // Only these knobs: a developer's own stay out.
+    test::PracticeEnvironment knobs_{{"WADAPI_PACE", "0"}, {"WADAPI_SEED", "5"}, {"WADAPI_ECHO", "0"}};
+    std::unique_ptr<test::WindowFixture> fixture_;
     QMap<int, QString> race1_;
     QString afterSend_; // the chat of the first fetch after the bets went
 };
@@ -90,39 +89,33 @@ QStringList TestEvening::captions() const
 {
     QStringList shown;
     for (int i = 1; i <= 20; ++i)
-        shown << card_->slot(i)->text();
+        shown << card().slot(i)->text();
     return shown;
 }
 
 void TestEvening::initTestCase()
 {
-    // Only the knobs CMakeLists.txt sets: a developer's own stay out.
-    for (const char *knob : {"WADAPI_CHAT_FILE", "WADAPI_ESP_LOG", "WADAPI_BUSY", "WADAPI_HOST", "WADAPI_LINES"})
-        qunsetenv(knob);
-    QCOMPARE(qgetenv("WADAPI_PACE"), QByteArray("0"));
     QVERIFY(QDir::setCurrent(dir_.path())); // temp.tmp and DazaRovu.ini land here
 
-    link_ = std::make_unique<LoadedLinkLibrary>();
-    QVERIFY2(link_->available(), qPrintable(link_->errorString()));
-    chatLink_ = std::make_unique<ChatLink>(*link_);
-    window_ = std::make_unique<MainWindow>(*chatLink_);
-    card_ = std::make_unique<test::WindowDriver>(*window_);
-    QVERIFY(card_->showActive()); // the bet is typed
+    auto practice = std::make_unique<LoadedLinkLibrary>(); // from beside the test, as the program finds it
+    QVERIFY2(practice->available(), qPrintable(practice->errorString()));
+    fixture_ = std::make_unique<test::WindowFixture>(std::move(practice));
+    QVERIFY(fixture_->showActive()); // the bet is typed
 }
 
 void TestEvening::getRunnersFillsTheCard()
 {
-    QCOMPARE(card_->text("HostName"), QString());
-    card_->getRunners();
+    QCOMPARE(card().text("HostName"), QString());
+    card().getRunners();
     const QString chat = chatText();
     race1_ = runnersListed(chat, QStringLiteral("Horse"));
     QVERIFY2(race1_.size() >= 6, qPrintable(chat));
     QVERIFY(race1_.contains(kBacked));
     QVERIFY(chat.contains(QStringLiteral("Tote:  *** I am now ready to accept your bets *** ")));
 
-    QCOMPARE(card_->text("HostName"), QStringLiteral("Tote"));
+    QCOMPARE(card().text("HostName"), QStringLiteral("Tote"));
     QCOMPARE(captions(), captionsFor(race1_));
-    QCOMPARE(card_->slot(0)->text(), QStringLiteral("Runners"));
+    QCOMPARE(card().slot(0)->text(), QStringLiteral("Runners"));
 }
 
 void TestEvening::runnerShowsItsFormGuide()
@@ -134,30 +127,30 @@ void TestEvening::runnerShowsItsFormGuide()
     const QString form = guide.match(chatText()).captured(1);
     QVERIFY(!form.isEmpty());
 
-    card_->clickSlot(kBacked);
-    const QString shown = card_->text("FormDisp");
+    card().clickSlot(kBacked);
+    const QString shown = card().text("FormDisp");
     QVERIFY2(shown.startsWith(QStringLiteral("Horse #%1. %2: ").arg(kBacked).arg(name)), qPrintable(shown));
     QVERIFY2(shown.endsWith(QStringLiteral("FormGuide: ") + form), qPrintable(shown));
-    QCOMPARE(card_->text("ThisHorse"), QStringLiteral("%1. %2").arg(kBacked).arg(name));
-    QCOMPARE(card_->text("HorseToBack"), QStringLiteral(" %1").arg(kBacked));
+    QCOMPARE(card().text("ThisHorse"), QStringLiteral("%1. %2").arg(kBacked).arg(name));
+    QCOMPARE(card().text("HorseToBack"), QStringLiteral(" %1").arg(kBacked));
 }
 
 void TestEvening::eachWayBetIsSentAndAcknowledged()
 {
     // The runner is in the runner field since its slot was clicked.
-    card_->enter("BetAmount", QString::number(kStake));
-    card_->enter("BetType", QStringLiteral("Each Way"));
-    card_->click("AddBets");
+    card().enter("BetAmount", QString::number(kStake));
+    card().enter("BetType", QStringLiteral("Each Way"));
+    card().click("AddBets");
     const QString win = QStringLiteral("Bet %1 on %2 Win").arg(kStake).arg(kBacked);
     const QString place = QStringLiteral("Bet %1 on %2 Place").arg(kStake).arg(kBacked);
-    QCOMPARE(card_->betLines(), QStringList({place, win}));
-    QCOMPARE(card_->text("TotalBet"), QStringLiteral(" %1").arg(2 * kStake));
+    QCOMPARE(card().betLines(), QStringList({place, win}));
+    QCOMPARE(card().text("TotalBet"), QStringLiteral(" %1").arg(2 * kStake));
 
-    card_->click("SendBet");
-    QVERIFY(!window_->findChild<QMessageBox *>(QStringLiteral("BetsNotSent")));
+    card().click("SendBet");
+    QVERIFY(!fixture_->window().findChild<QMessageBox *>(QStringLiteral("BetsNotSent")));
     QVERIFY(!chatText().contains(QStringLiteral("Booked"))); // not fetched yet
 
-    card_->getRunners();
+    card().getRunners();
     afterSend_ = chatText();
     const QString name = race1_.value(kBacked);
     const qsizetype closed = afterSend_.indexOf(QStringLiteral("\r\nTote: Betting is now closed."));
@@ -217,7 +210,7 @@ void TestEvening::payoutAgreesWithResultAndPrice()
 
 void TestEvening::nextRaceIsGreyhounds()
 {
-    card_->getRunners();
+    card().getRunners();
     const QString chat = chatText();
     const qsizetype race2 = chat.indexOf(QStringLiteral("Tote: Race 2: "));
     QVERIFY(race2 > 0);
@@ -230,9 +223,9 @@ void TestEvening::nextRaceIsGreyhounds()
 
 void TestEvening::cleanupTestCase()
 {
-    if (window_)
-        window_->close(); // closes the link
-    window_.reset();
+    if (fixture_)
+        fixture_->window().close(); // closes the link
+    fixture_.reset();
 }
 
 QTEST_MAIN(TestEvening)

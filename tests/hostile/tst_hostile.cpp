@@ -6,10 +6,7 @@
 // listed, the total follows the listed lines, and every line goes out.
 #include <QTest>
 
-#include "link/ChatLink.h"
-#include "main_window/MainWindow.h"
-#include "support/RecordingLink.h"
-#include "support/WindowDriver.h"
+#include "support/WindowFixture.h"
 #include "text/Cp1252.h"
 #include "text/TextHelpers.h"
 
@@ -64,21 +61,12 @@ private Q_SLOTS:
     void hostileInput();
 
 private:
-    template <typename T>
-    T *find(const QString &name) const
-    {
-        return driver->control<T>(name);
-    }
-    void click(const char *name) { driver->click(name); }
-    QStringList listed() const { return driver->betLines(); }
+    const card::test::WindowDriver &driver() const { return fixture->driver(); }
     void addBet(const QString &amount, const QString &runner, const QString &type);
     void checkSlots();
 
     QTemporaryDir dir;
-    std::unique_ptr<card::test::RecordingLink> link;
-    std::unique_ptr<ChatLink> chatLink;
-    std::unique_ptr<MainWindow> window;
-    std::unique_ptr<card::test::WindowDriver> driver;
+    std::unique_ptr<card::test::WindowFixture> fixture;
 };
 
 void TestHostile::initTestCase()
@@ -88,41 +76,36 @@ void TestHostile::initTestCase()
 
 void TestHostile::init()
 {
-    link = std::make_unique<card::test::RecordingLink>();
-    chatLink = std::make_unique<ChatLink>(*link);
-    window = std::make_unique<MainWindow>(*chatLink);
+    fixture = std::make_unique<card::test::WindowFixture>();
     // A library that answers every message: it took it.
-    link->onCommunicate = [l = link.get()](char *, char *) { l->status("0"); };
-    driver = std::make_unique<card::test::WindowDriver>(*window);
-    QVERIFY(driver->showActive());
+    card::test::RecordingLink &link = fixture->link();
+    link.onCommunicate = [&link](char *, char *) { link.status("0"); };
+    QVERIFY(fixture->showActive());
 }
 
 void TestHostile::cleanup()
 {
-    driver.reset();
-    window.reset();
-    chatLink.reset();
-    link.reset();
+    fixture.reset();
 }
 
 void TestHostile::addBet(const QString &amount, const QString &runner, const QString &type)
 {
-    driver->enter("BetAmount", amount);
-    const QString shown = driver->text("BetAmount");
+    driver().enter("BetAmount", amount);
+    const QString shown = driver().text("BetAmount");
     static const QRegularExpression whole(QStringLiteral("^(0|[1-9][0-9]{0,5})$"));
     QVERIFY2(whole.match(shown).hasMatch(), qPrintable(shown));
-    driver->enter("HorseToBack", runner);
-    driver->enter("BetType", type);
-    click("AddBets");
+    driver().enter("HorseToBack", runner);
+    driver().enter("BetType", type);
+    driver().click("AddBets");
 }
 
 // Only runners 1 to 20, each in the slot of its number, opaque exactly
 // while filled; the header reads "Runners".
 void TestHostile::checkSlots()
 {
-    QCOMPARE(find<QLabel>(QStringLiteral("Runner(0)"))->text(), QStringLiteral("Runners"));
+    QCOMPARE(driver().slot(0)->text(), QStringLiteral("Runners"));
     for (int i = 1; i <= 20; ++i) {
-        auto *slot = find<QLabel>(QStringLiteral("Runner(%1)").arg(i));
+        auto *slot = driver().slot(i);
         QCOMPARE(slot->autoFillBackground(), !slot->text().isEmpty());
         if (slot->text().isEmpty())
             continue;
@@ -204,23 +187,23 @@ void TestHostile::hostileInput()
     QFETCH(QString, total);
 
     addBet(QStringLiteral("100"), QStringLiteral("9"), QStringLiteral("Win"));
-    QCOMPARE(listed(), QStringList{kSeedBet});
+    QCOMPARE(driver().betLines(), QStringList{kSeedBet});
 
-    driver->enter("HostName", host);
-    link->chatText = chat;
-    click("GetRunners");
+    driver().enter("HostName", host);
+    fixture->link().chatText = chat;
+    driver().click("GetRunners");
     QApplication::processEvents(); // paints what the click showed
-    QCOMPARE(find<QLineEdit>(QStringLiteral("HostName"))->text(), hostAfter);
+    QCOMPARE(driver().text("HostName"), hostAfter);
     checkSlots();
     QStringList captions;
     for (int i = 1; i <= 20; ++i) {
-        if (const QString c = find<QLabel>(QStringLiteral("Runner(%1)").arg(i))->text(); !c.isEmpty())
+        if (const QString c = driver().slot(i)->text(); !c.isEmpty())
             captions << c;
     }
     QCOMPARE(captions, filled);
 
     for (int i = 0; i <= 20; ++i) {
-        QTest::mouseClick(find<QLabel>(QStringLiteral("Runner(%1)").arg(i)), Qt::LeftButton);
+        QTest::mouseClick(driver().slot(i), Qt::LeftButton);
         QApplication::processEvents();
         checkSlots();
     }
@@ -229,19 +212,19 @@ void TestHostile::hostileInput()
     QStringList want = added;
     want << kSeedBet;
     want.sort(Qt::CaseInsensitive);
-    QCOMPARE(listed(), want);
-    QCOMPARE(find<QLabel>(QStringLiteral("TotalBet"))->text(), total);
+    QCOMPARE(driver().betLines(), want);
+    QCOMPARE(driver().text("TotalBet"), total);
 
-    click("SendBet");
+    driver().click("SendBet");
     QStringList sent;
-    for (const card::test::SentMessage &m : std::as_const(link->sent)) {
+    for (const card::test::SentMessage &m : std::as_const(fixture->link().sent)) {
         QCOMPARE(m.mode, 2L);
         QCOMPARE(m.name, toCp1252(hostAfter));
         sent << fromCp1252(m.text);
     }
-    QCOMPARE(sent, trim(hostAfter).isEmpty() ? QStringList() : listed());
-    QVERIFY(!window->findChild<QMessageBox *>(QStringLiteral("BetsNotSent")));
-    QCOMPARE(listed(), want); // sending keeps the list
+    QCOMPARE(sent, trim(hostAfter).isEmpty() ? QStringList() : driver().betLines());
+    QVERIFY(!fixture->window().findChild<QMessageBox *>(QStringLiteral("BetsNotSent")));
+    QCOMPARE(driver().betLines(), want); // sending keeps the list
 }
 
 QTEST_MAIN(TestHostile)

@@ -3,6 +3,7 @@
 #include "info/RulesPanel.h"
 #include "info/RulesText.h"
 #include "controls/ControlFactory.h"
+#include "support/WindowChecks.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -69,7 +70,8 @@ void TestRulesPanel::clickRules()
 
 void TestRulesPanel::coversEveryControl()
 {
-    QCOMPARE(m_window->size(), QSize(toPixels(3750), toPixels(6615)));
+    // Every control the panel is to cover lies inside the window it opens over.
+    QCOMPARE(test::controlsCutOff(*m_window), QStringList());
     clickRules();
     QCOMPARE(m_text1->toPlainText(), rulesText());
     QCOMPARE(m_text1->document()->blockCount(), 1);

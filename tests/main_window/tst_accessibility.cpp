@@ -4,10 +4,7 @@
 // press action that does what a click does.
 #include <QTest>
 
-#include "link/ChatLink.h"
-#include "main_window/MainWindow.h"
-#include "support/RecordingLink.h"
-#include "support/WindowDriver.h"
+#include "support/WindowFixture.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -16,7 +13,6 @@
 #include <memory>
 
 using namespace card;
-using card::test::RecordingLink;
 using card::test::WindowDriver;
 
 Q_DECLARE_METATYPE(QAccessible::Role)
@@ -35,9 +31,10 @@ private Q_SLOTS:
     void totalSaysWhatItIs();
 
 private:
+    const WindowDriver &driver() const { return fixture->driver(); }
     QAccessibleInterface *accessible(const char *name) const
     {
-        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(driver->control(name));
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(driver().control(name));
         if (!iface)
             qFatal("%s has no accessible interface", name);
         return iface;
@@ -51,10 +48,7 @@ private:
     }
 
     QTemporaryDir dir;
-    std::unique_ptr<RecordingLink> link;
-    std::unique_ptr<ChatLink> chatLink;
-    std::unique_ptr<MainWindow> window;
-    std::unique_ptr<WindowDriver> driver;
+    std::unique_ptr<card::test::WindowFixture> fixture;
 };
 
 static const QByteArray kRunners = "Tote: Here \xa1s what our experts have to say about the runners \xa1n th\xa1s race.\r\n"
@@ -68,20 +62,14 @@ void TestAccessibility::initTestCase()
 
 void TestAccessibility::init()
 {
-    link = std::make_unique<RecordingLink>();
-    chatLink = std::make_unique<ChatLink>(*link);
-    window = std::make_unique<MainWindow>(*chatLink);
-    link->chatText = kRunners;
-    driver = std::make_unique<WindowDriver>(*window);
-    QVERIFY(driver->showActive());
+    fixture = std::make_unique<card::test::WindowFixture>();
+    fixture->link().chatText = kRunners;
+    QVERIFY(fixture->showActive());
 }
 
 void TestAccessibility::cleanup()
 {
-    driver.reset();
-    window.reset();
-    chatLink.reset();
-    link.reset();
+    fixture.reset();
 }
 
 void TestAccessibility::namesAndRoles_data()
@@ -138,7 +126,7 @@ void TestAccessibility::namesAndRoles()
 // window showing through, with nothing to press.
 void TestAccessibility::runnerSlots()
 {
-    driver->getRunners();
+    driver().getRunners();
     QAccessibleInterface *filled = accessible("Runner(3)");
     QCOMPARE(filled->role(), QAccessible::Button);
     QCOMPARE(filled->text(QAccessible::Name), QStringLiteral("3. Flash Harry"));
@@ -154,14 +142,14 @@ void TestAccessibility::runnerSlots()
 void TestAccessibility::pressingARunnerShowsItsDetails()
 {
     press("GetRunners");
-    QTRY_COMPARE(driver->text("Runner(3)"), QStringLiteral("3. Flash Harry")); // a button's press is animated
+    QTRY_COMPARE(driver().text("Runner(3)"), QStringLiteral("3. Flash Harry")); // a button's press is animated
     press("Runner(3)");
-    QCOMPARE(driver->text("ThisHorse"), QStringLiteral("3. Flash Harry"));
-    QCOMPARE(driver->text("HorseToBack"), QStringLiteral(" 3"));
+    QCOMPARE(driver().text("ThisHorse"), QStringLiteral("3. Flash Harry"));
+    QCOMPARE(driver().text("HorseToBack"), QStringLiteral(" 3"));
     QAccessibleInterface *details = accessible("FormDisp");
     QCOMPARE(details->text(QAccessible::Name), QStringLiteral("Details of 3. Flash Harry"));
-    QCOMPARE(details->text(QAccessible::Description), driver->text("FormDisp"));
-    QVERIFY(driver->text("FormDisp").endsWith(QStringLiteral("FormGuide: 2-1-1")));
+    QCOMPARE(details->text(QAccessible::Description), driver().text("FormDisp"));
+    QVERIFY(driver().text("FormDisp").endsWith(QStringLiteral("FormGuide: 2-1-1")));
 }
 
 // As left clicks do: the first press on the empty field gives 0, each
@@ -169,10 +157,10 @@ void TestAccessibility::pressingARunnerShowsItsDetails()
 void TestAccessibility::pressingAmountAddsTheQuickStake()
 {
     press("AmountLabel(0)");
-    QCOMPARE(driver->text("BetAmount"), QStringLiteral("0"));
+    QCOMPARE(driver().text("BetAmount"), QStringLiteral("0"));
     press("AmountLabel(0)");
     press("AmountLabel(0)");
-    QCOMPARE(driver->text("BetAmount"), QStringLiteral("20"));
+    QCOMPARE(driver().text("BetAmount"), QStringLiteral("20"));
     const QString description = accessible("AmountLabel(0)")->text(QAccessible::Description);
     for (const char *stake : {"10", "50", "100"})
         QVERIFY2(description.contains(QLatin1String(stake)), qPrintable(description));
@@ -180,11 +168,11 @@ void TestAccessibility::pressingAmountAddsTheQuickStake()
 
 void TestAccessibility::totalSaysWhatItIs()
 {
-    driver->addBet(QStringLiteral("30"), QStringLiteral("3"), QStringLiteral("Win"));
-    driver->addBet(QStringLiteral("12"), QStringLiteral("5"), QStringLiteral("Show"));
-    QCOMPARE(driver->text("TotalBet"), QStringLiteral(" 42"));
+    driver().addBet(QStringLiteral("30"), QStringLiteral("3"), QStringLiteral("Win"));
+    driver().addBet(QStringLiteral("12"), QStringLiteral("5"), QStringLiteral("Show"));
+    QCOMPARE(driver().text("TotalBet"), QStringLiteral(" 42"));
     QCOMPARE(accessible("TotalBet")->text(QAccessible::Name), QStringLiteral("Total Bet: 42"));
-    driver->click("ClearBet");
+    driver().click("ClearBet");
     QCOMPARE(accessible("TotalBet")->text(QAccessible::Name), QStringLiteral("Total Bet: 0"));
 }
 

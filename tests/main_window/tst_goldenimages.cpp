@@ -14,11 +14,8 @@
 #include "controls/ControlFactory.h"
 #include "info/CardPicture.h"
 #include "info/HelpWindows.h"
-#include "link/ChatLink.h"
-#include "main_window/MainWindow.h"
 #include "support/ImageCompare.h"
-#include "support/RecordingLink.h"
-#include "support/WindowDriver.h"
+#include "support/WindowFixture.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -31,8 +28,6 @@
 #include <memory>
 
 using namespace card;
-using card::test::RecordingLink;
-using card::test::WindowDriver;
 
 namespace {
 
@@ -99,10 +94,7 @@ private:
     void check(const QString &name, const QImage &actual, const QList<test::KeyRegion> &keys);
 
     QTemporaryDir dir_;
-    std::unique_ptr<RecordingLink> link_;
-    std::unique_ptr<ChatLink> chatLink_;
-    std::unique_ptr<MainWindow> window_;
-    std::unique_ptr<WindowDriver> driver_;
+    std::unique_ptr<test::WindowFixture> fixture_;
     bool update_ = false;
 };
 
@@ -128,24 +120,18 @@ void TestGoldenImages::initTestCase()
 
 void TestGoldenImages::init()
 {
-    link_ = std::make_unique<RecordingLink>();
-    chatLink_ = std::make_unique<ChatLink>(*link_);
-    window_ = std::make_unique<MainWindow>(*chatLink_);
-    driver_ = std::make_unique<WindowDriver>(*window_);
-    QVERIFY(driver_->showActive());
+    fixture_ = std::make_unique<test::WindowFixture>();
+    QVERIFY(fixture_->showActive());
 }
 
 void TestGoldenImages::cleanup()
 {
-    driver_.reset();
-    window_.reset();
-    chatLink_.reset();
-    link_.reset();
+    fixture_.reset();
 }
 
 QWidget *TestGoldenImages::scene(const QString &name, QList<test::KeyRegion> &keys)
 {
-    QWidget *main = window_.get();
+    QWidget *main = &fixture_->window();
     const auto key = [&](QWidget *w, const char *control) { keys << test::KeyRegion{control, regionOf(w, control)}; };
     if (name == QLatin1String("main-start")) {
         for (const char *c : {"Runner(0)", "Runner(1)", "AmountLabel(0)", "Label1(2)", "BetAmount", "BetList",
@@ -154,11 +140,11 @@ QWidget *TestGoldenImages::scene(const QString &name, QList<test::KeyRegion> &ke
         return main;
     }
     if (name == QLatin1String("main-race")) {
-        link_->chatText = raceChat();
-        driver_->getRunners();
-        driver_->clickSlot(3);
-        driver_->addBet(QStringLiteral("150"), QStringLiteral(" 3"), QStringLiteral("Each Way"));
-        driver_->addBet(QStringLiteral("40"), QStringLiteral("11"), QStringLiteral("Place"));
+        fixture_->link().chatText = raceChat();
+        fixture_->driver().getRunners();
+        fixture_->driver().clickSlot(3);
+        fixture_->driver().addBet(QStringLiteral("150"), QStringLiteral(" 3"), QStringLiteral("Each Way"));
+        fixture_->driver().addBet(QStringLiteral("40"), QStringLiteral("11"), QStringLiteral("Place"));
         for (const char *c : {"Runner(1)", "Runner(2)", "Runner(3)", "Runner(9)", "Runner(11)", "Runner(12)",
                               "Runner(19)", "ThisHorse", "FormDisp", "BetList", "AddBets", "SendBet", "TotalBet",
                               "HostName"})
@@ -166,11 +152,11 @@ QWidget *TestGoldenImages::scene(const QString &name, QList<test::KeyRegion> &ke
         return main;
     }
     if (name == QLatin1String("rules")) {
-        driver_->click("Command1");
+        fixture_->driver().click("Command1");
         key(main, "Text1");
         return main;
     }
-    driver_->click("Help");
+    fixture_->driver().click("Help");
     auto *windows = main->findChild<HelpWindows *>();
     QWidget *help = windows->helpWindow();
     if (name == QLatin1String("help")) {

@@ -1,12 +1,9 @@
 #include <QTest>
 
-#include "info/HelpWindows.h"
-#include "link/ChatLink.h"
-#include "main_window/MainWindow.h"
-#include "controls/Layout.h"
 #include "info/CardPicture.h"
-#include "support/RecordingLink.h"
-#include "support/WindowDriver.h"
+#include "info/HelpWindows.h"
+#include "support/WindowChecks.h"
+#include "support/WindowFixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -18,6 +15,8 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTemporaryDir>
 #include <QWindow>
 
@@ -27,6 +26,7 @@
 
 using namespace card;
 using card::test::RecordingLink;
+using card::test::WindowFixture;
 
 namespace {
 
@@ -70,13 +70,15 @@ void TestMainWindow::initTestCase()
 
 void TestMainWindow::windowAndIcon()
 {
-    RecordingLink link;
-    ChatLink chatLink(link);
-    MainWindow w(chatLink);
+    WindowFixture card;
+    MainWindow &w = card.window();
     QCOMPARE(w.objectName(), QStringLiteral("DazaRovu"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Corvenna Race Card V.4"));
-    // The inside is the window's size, so the bottom row of buttons fits.
-    QCOMPARE(w.size(), QSize(250, 441));
+    // The inside is the window's size, so the bottom row of buttons fits:
+    // no control is cut off at an edge.
+    QVERIFY(card.showActive());
+    QCOMPARE(test::controlsCutOff(w), QStringList());
+    QCOMPARE(test::controlsCutOff(w), QStringList());
     const QList<QSize> sizes = w.windowIcon().availableSizes();
     for (int size : kCardIconSizes)
         QVERIFY2(sizes.contains(QSize(size, size)), qPrintable(QString::number(size)));
@@ -84,11 +86,9 @@ void TestMainWindow::windowAndIcon()
 
 void TestMainWindow::tabOrder()
 {
-    RecordingLink link;
-    ChatLink chatLink(link);
-    MainWindow w(chatLink);
-    WindowDriver card(w);
-    QVERIFY(card.showActive());
+    WindowFixture fixture;
+    const WindowDriver &card = fixture.driver();
+    QVERIFY(fixture.showActive());
     const QStringList order{"BetAmount", "HorseToBack", "BetType", "AddBets", "BetList", "DeleteBet", "ClearBet",
                             "SendBet", "HostName", "GetRunners", "Help", "Command1", "StayOnTop", "BetAmount"};
     QStringList visited{WindowDriver::focused()->objectName()}; // where the focus starts
@@ -117,11 +117,10 @@ void TestMainWindow::betByKeyboardAlone()
 {
     QFETCH(QString, bookie);
     QFETCH(QByteArray, sentTo);
-    RecordingLink link;
-    ChatLink chatLink(link);
-    MainWindow w(chatLink);
-    WindowDriver card(w);
-    QVERIFY(card.showActive());
+    WindowFixture fixture;
+    const RecordingLink &link = fixture.link();
+    const WindowDriver &card = fixture.driver();
+    QVERIFY(fixture.showActive());
     QCOMPARE(WindowDriver::focused()->objectName(), QStringLiteral("BetAmount"));
 
     for (int i = 0; i < 8; ++i)
@@ -153,10 +152,9 @@ void TestMainWindow::betByKeyboardAlone()
 
 void TestMainWindow::stateAfterStartUp()
 {
-    RecordingLink link;
-    ChatLink chatLink(link);
-    MainWindow w(chatLink);
-    QCOMPARE(link.calls, QStringList({"InitDDE", "DapiRegister"}));
+    WindowFixture fixture;
+    const MainWindow &w = fixture.window();
+    QCOMPARE(fixture.link().calls, QStringList({"InitDDE", "DapiRegister"}));
     for (int r = 1; r <= 20; ++r) {
         auto *slot = w.findChild<QLabel *>(QStringLiteral("Runner(%1)").arg(r));
         QVERIFY(slot->text().isEmpty());
@@ -173,13 +171,12 @@ void TestMainWindow::stateAfterStartUp()
 void TestMainWindow::shutDownOrderAndSettings()
 {
     QFile::remove(QStringLiteral("DazaRovu.ini"));
-    RecordingLink link;
-    ChatLink chatLink(link);
-    MainWindow w(chatLink);
+    WindowFixture fixture;
+    const RecordingLink &link = fixture.link();
+    MainWindow &w = fixture.window();
     QSignalSpy ended(&w, &MainWindow::shutDown);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
-    QTest::mouseClick(w.findChild<QWidget *>(QStringLiteral("Help")), Qt::LeftButton);
+    QVERIFY(fixture.showActive());
+    fixture.driver().click("Help");
     auto *help = w.findChild<HelpWindows *>();
     QVERIFY(help->helpWindow());
     w.close();
@@ -199,14 +196,15 @@ void TestMainWindow::positionComesBack()
     QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ini.write("[Corvenna Race Card Program]\r\n 1500\r\n 3000\r\n\r\n");
     ini.close();
-    RecordingLink link;
-    ChatLink chatLink(link);
-    MainWindow w(chatLink);
-    QCOMPARE(w.pos(), QPoint(200, 100));
-    w.move(30, 40);
-    w.close();
-    MainWindow again(chatLink);
-    QCOMPARE(again.pos(), QPoint(30, 40));
+    {
+        WindowFixture first;
+        MainWindow &w = first.window();
+        QCOMPARE(w.pos(), QPoint(200, 100));
+        w.move(30, 40);
+        w.close();
+    }
+    WindowFixture again;
+    QCOMPARE(again.window().pos(), QPoint(30, 40));
 }
 
 void TestMainWindow::onTop()
@@ -215,34 +213,49 @@ void TestMainWindow::onTop()
     if (QGuiApplication::platformName() != QLatin1String("windows"))
         QSKIP("Only a real window has the topmost style; tst_mainwindow_native runs this on the windows platform");
 #endif
-    RecordingLink link;
-    ChatLink chatLink(link);
-    MainWindow w(chatLink);
-    w.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&w));
+    WindowFixture fixture;
+    MainWindow &w = fixture.window();
+    const WindowDriver &card = fixture.driver();
+    QVERIFY(fixture.showActive());
     const QRect before = w.geometry();
-    auto *box = w.findChild<QCheckBox *>(QStringLiteral("StayOnTop"));
-    box->click();
+    auto *box = card.control<QCheckBox>("StayOnTop");
+    // On the box itself, not the empty space right of its caption.
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QPoint onBox = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center();
+
+    QTest::mouseClick(box, Qt::LeftButton, {}, onBox);
     QVERIFY(staysOnTop(w));
     QVERIFY(w.isVisible());
     QCOMPARE(w.geometry(), before);
-    box->click();
+    QTest::mouseClick(box, Qt::LeftButton, {}, onBox);
+    QVERIFY(!staysOnTop(w));
+    QCOMPARE(w.geometry(), before);
+
+    // Space on the box, which the click left with the focus, does the same.
+    QVERIFY(fixture.showActive());
+    QCOMPARE(WindowDriver::focused(), box);
+    card.key(Qt::Key_Space);
+    QVERIFY(staysOnTop(w));
+    QCOMPARE(w.geometry(), before);
+    card.key(Qt::Key_Space);
     QVERIFY(!staysOnTop(w));
     QCOMPARE(w.geometry(), before);
 }
 
 void TestMainWindow::missingLinkIsToldOnce()
 {
-    RecordingLink present;
-    ChatLink presentLink(present);
-    MainWindow ok(presentLink);
-    ok.warnIfLinkMissing();
-    QVERIFY(!ok.findChild<QMessageBox *>());
+    {
+        WindowFixture present;
+        present.window().warnIfLinkMissing();
+        QVERIFY(!present.window().findChild<QMessageBox *>());
+    }
 
-    RecordingLink missing;
-    missing.isAvailable = false;
-    ChatLink missingLink(missing);
-    MainWindow w(missingLink);
+    auto missingLink = std::make_unique<RecordingLink>();
+    missingLink->isAvailable = false;
+    WindowFixture fixture(std::move(missingLink));
+    const RecordingLink &missing = fixture.link();
+    MainWindow &w = fixture.window();
     w.warnIfLinkMissing();
     const QPointer<QMessageBox> box = w.findChild<QMessageBox *>(QStringLiteral("LinkMissing"));
     QVERIFY(box);
@@ -258,8 +271,8 @@ void TestMainWindow::missingLinkIsToldOnce()
             shown += notice->isVisible();
         return shown;
     };
-    WindowDriver card(w);
-    QVERIFY(card.showActive());
+    const WindowDriver &card = fixture.driver();
+    QVERIFY(fixture.showActive());
     card.enter("HostName", QStringLiteral("Tote"));
     card.getRunners();
     card.addBet(QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("Win"));

@@ -8,19 +8,15 @@
 #include <QTest>
 
 #include "betting/BetSender.h"
-#include "link/ChatLink.h"
 #include "link/LoadedLinkLibrary.h"
-#include "support/SendTestSupport.h"
+#include "support/SentLines.h"
 #include "support/TestPaths.h"
-#include "main_window/MainWindow.h"
+#include "support/WindowFixture.h"
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QLabel>
 #include <QLibrary>
-#include <QLineEdit>
 #include <QMessageBox>
-#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -54,17 +50,6 @@ private Q_SLOTS:
     void misbehavingLibrary();
 
 private:
-    template <typename T>
-    T *find(const QWidget &window, const char *name) const
-    {
-        T *c = window.findChild<T *>(QLatin1String(name));
-        if (!c)
-            qFatal("no control named %s", name);
-        return c;
-    }
-    void type(const QWidget &window, const char *field, const QString &text);
-    void click(const QWidget &window, const char *button);
-
     QTemporaryDir dir_;
 };
 
@@ -77,19 +62,6 @@ void TestMisbehaving::initTestCase()
 void TestMisbehaving::cleanupTestCase()
 {
     setSendPatience(kSendPatience);
-}
-
-void TestMisbehaving::type(const QWidget &window, const char *field, const QString &text)
-{
-    auto *edit = find<QLineEdit>(window, field);
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier); // what was there goes
-    QTest::keyClicks(edit, text);
-}
-
-void TestMisbehaving::click(const QWidget &window, const char *button)
-{
-    QTest::mouseClick(find<QPushButton>(window, button), Qt::LeftButton);
 }
 
 void TestMisbehaving::misbehavingLibrary_data()
@@ -130,65 +102,56 @@ void TestMisbehaving::misbehavingLibrary()
     QFETCH(int, tries);
     QFETCH(QString, notice);
 
-    LoadedLinkLibrary link(QStringList{libraryPath(library)});
-    QVERIFY2(link.available(), qPrintable(link.errorString()));
+    auto link = std::make_unique<LoadedLinkLibrary>(QStringList{libraryPath(library)});
+    QVERIFY2(link->available(), qPrintable(link->errorString()));
     auto *log = reinterpret_cast<const char *(*)()>(QLibrary(libraryPath(library)).resolve("MisbehavingLog"));
     auto *late = reinterpret_cast<void (*)()>(QLibrary(libraryPath(library)).resolve("MisbehavingLateCallbacks"));
     QVERIFY(log && late);
 
-    ChatLink chatLink(link);
-    auto window = std::make_unique<MainWindow>(chatLink);
-    window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    auto fixture = std::make_unique<test::WindowFixture>(std::move(link));
+    const test::WindowDriver &card = fixture->driver();
+    QVERIFY(fixture->showActive());
 
-    type(*window, "HostName", QStringLiteral("Tote"));
-    click(*window, "GetRunners");
-    QCOMPARE(find<QLineEdit>(*window, "HostName")->text(), QStringLiteral("Tote"));
-    QCOMPARE(find<QLabel>(*window, "Runner(1)")->text(), runner1);
-    QCOMPARE(find<QLabel>(*window, "Runner(7)")->text(), QString()); // a first delivery replaced, or none
-    QCOMPARE(find<QLabel>(*window, "Runner(9)")->text(), QString()); // nothing from another thread
-    QTest::mouseClick(find<QLabel>(*window, "Runner(1)"), Qt::LeftButton);
-    QCOMPARE(find<QLabel>(*window, "ThisHorse")->text(), runner1);
+    card.enter("HostName", QStringLiteral("Tote"));
+    card.getRunners();
+    QCOMPARE(card.text("HostName"), QStringLiteral("Tote"));
+    QCOMPARE(card.slot(1)->text(), runner1);
+    QCOMPARE(card.slot(7)->text(), QString()); // a first delivery replaced, or none
+    QCOMPARE(card.slot(9)->text(), QString()); // nothing from another thread
+    card.clickSlot(1);
+    QCOMPARE(card.text("ThisHorse"), runner1);
 
-    type(*window, "BetAmount", QStringLiteral("100"));
-    type(*window, "HorseToBack", QStringLiteral("1"));
-    click(*window, "AddBets");
-    type(*window, "BetAmount", QStringLiteral("50"));
-    type(*window, "HorseToBack", QStringLiteral("2"));
-    click(*window, "AddBets");
+    card.addBet(QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("Win"));
+    card.addBet(QStringLiteral("50"), QStringLiteral("2"), QStringLiteral("Win"));
 
     QElapsedTimer clock;
     clock.start();
-    click(*window, "SendBet");
-    QVERIFY(test::waitForSendToEnd(*window));
+    card.click("SendBet");
+    QVERIFY(card.waitForSendToEnd());
     // Two bets, each waiting at most the bound, and a margin for a slow machine.
     QVERIFY2(clock.elapsed() < 2 * kTestPatience.boundMs + 5000, qPrintable(QString::number(clock.elapsed())));
 
-    QStringList got = QString::fromLatin1(log()).split(u'\n', Qt::SkipEmptyParts);
-    QStringList distinct;
-    for (const QString &line : std::as_const(got)) {
-        if (distinct.isEmpty() || distinct.last() != line)
-            distinct << line;
-    }
-    QCOMPARE(distinct, tried);
+    const QStringList got = QString::fromLatin1(log()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(test::collapseRepeats(got), tried);
     if (tries >= 0)
         QCOMPARE(got.size(), tries);
     else
         QVERIFY(got.size() > tried.size());
 
-    auto *box = window->findChild<QMessageBox *>(QStringLiteral("BetsNotSent"));
+    auto *box = fixture->window().findChild<QMessageBox *>(QStringLiteral("BetsNotSent"));
     QCOMPARE(box != nullptr, !notice.isEmpty());
     if (box)
         QVERIFY2(box->text().contains(notice), qPrintable(box->text()));
 
     // Shut-down, then whatever the library still calls back changes nothing.
+    const ChatLink &chatLink = fixture->chatLink();
     const QString statusBefore = chatLink.statusCell();
     const QByteArray chatBefore = chatLink.rawChat();
-    window->close();
+    fixture->window().close();
     late();
     QCOMPARE(chatLink.statusCell(), statusBefore);
     QCOMPARE(chatLink.rawChat(), chatBefore);
-    window.reset();
+    fixture.reset();
 }
 
 QTEST_MAIN(TestMisbehaving)

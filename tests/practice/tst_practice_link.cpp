@@ -7,9 +7,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "link/LoadedLinkLibrary.h"
 #include "link/wadapi.h"
 #include "practice/PracticeLink.h"
 #include "text/Cp1252.h"
+#include "support/PracticeEnvironment.h"
 #include "support/TestPaths.h"
 
 #include <map>
@@ -37,12 +39,6 @@ PracticeLink paceZeroLink(Knobs knobs)
     knobs.pace = 0;
     knobs.seed = 4;
     return PracticeLink(std::move(knobs), [] { return 0.0; });
-}
-
-QByteArray readAll(const QString &path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 void write(const QString &path, const QByteArray &bytes)
@@ -149,13 +145,16 @@ private Q_SLOTS:
     void libraryEchoesLiveBetweenCalls();
 
 private:
+    // One of the library's calls, with what it returns: LoadedLinkLibrary,
+    // which the race card goes through, drops that. initTestCase checks
+    // through LoadedLinkLibrary that the library provides all six.
+    template <class Fn>
+    Fn entry(const char *name)
+    {
+        return reinterpret_cast<Fn>(library_.resolve(name));
+    }
+
     QLibrary library_;
-    InitDDEFn initDDE_ = nullptr;
-    DapiRegisterFn register_ = nullptr;
-    DapiGetAllTextFn getAllText_ = nullptr;
-    DapiCommunicateFn communicate_ = nullptr;
-    DapiUnregisterFn unregister_ = nullptr;
-    KillDDEFn kill_ = nullptr;
 
     // A library call as the race card makes it: fresh writable copies.
     long send(long mode, const QByteArray &name, const QByteArray &text);
@@ -307,7 +306,7 @@ void TestPracticeLink::espLogKeepsEveryAttempt()
     QCOMPARE(link.communicate(2, "Tote", "Bet 100 on 3 Win"), Status::Sent);
     QCOMPARE(link.communicate(0, "", "caf\xE9 \xA0\x81 ok"), Status::Busy);
     QCOMPARE(link.communicate(2, std::nullopt, "no name"), Status::Refused);
-    QCOMPARE(readAll(log), QByteArray("earlier run\n"
+    QCOMPARE(card::test::readFile(log), QByteArray("earlier run\n"
                                       "2\tTote\tBet 100 on 3 Win\n"
                                       "2\tTote\tBet 100 on 3 Win\n"
                                       "0\t\tcaf\xE9 \xA0\x81 ok\n"
@@ -381,22 +380,15 @@ void TestPracticeLink::knobsFromEnvironment()
 
 void TestPracticeLink::initTestCase()
 {
+    const card::LoadedLinkLibrary asTheCardLoadsIt(QStringList{card::test::kPracticeLibrary});
+    QVERIFY2(asTheCardLoadsIt.available(), qPrintable(asTheCardLoadsIt.errorString()));
     library_.setFileName(card::test::kPracticeLibrary);
     QVERIFY2(library_.load(), qPrintable(library_.errorString()));
-    initDDE_ = reinterpret_cast<InitDDEFn>(library_.resolve("InitDDE"));
-    register_ = reinterpret_cast<DapiRegisterFn>(library_.resolve("DapiRegister"));
-    getAllText_ = reinterpret_cast<DapiGetAllTextFn>(library_.resolve("DapiGetAllText"));
-    communicate_ = reinterpret_cast<DapiCommunicateFn>(library_.resolve("DapiCommunicate"));
-    unregister_ = reinterpret_cast<DapiUnregisterFn>(library_.resolve("DapiUnregister"));
-    kill_ = reinterpret_cast<KillDDEFn>(library_.resolve("KillDDE"));
-    QVERIFY(initDDE_ && register_ && getAllText_ && communicate_ && unregister_ && kill_);
 }
 
 void TestPracticeLink::init()
 {
-    for (const char *knob : {"WADAPI_CHAT_FILE", "WADAPI_ESP_LOG", "WADAPI_BUSY", "WADAPI_HOST", "WADAPI_PACE",
-                             "WADAPI_LINES", "WADAPI_SEED", "WADAPI_ECHO"})
-        qunsetenv(knob);
+    card::test::PracticeEnvironment::clear();
     statuses.clear();
     texts.clear();
     events.clear();
@@ -405,8 +397,8 @@ void TestPracticeLink::init()
 
 void TestPracticeLink::cleanup()
 {
-    if (kill_)
-        kill_();
+    if (library_.isLoaded())
+        entry<KillDDEFn>("KillDDE")();
     QVERIFY(!outsideCall);
 }
 
@@ -414,21 +406,19 @@ long TestPracticeLink::send(long mode, const QByteArray &name, const QByteArray 
 {
     QByteArray n = name;
     QByteArray t = text;
-    return inCall([&] { return communicate_(Title(), mode, n.data(), t.data()); });
+    return inCall([&] { return entry<DapiCommunicateFn>("DapiCommunicate")(Title(), mode, n.data(), t.data()); });
 }
 
 long TestPracticeLink::fetch()
 {
-    return inCall([&] { return getAllText_(Title()); });
+    return inCall([&] { return entry<DapiGetAllTextFn>("DapiGetAllText")(Title()); });
 }
 
 void TestPracticeLink::libraryPlaysARace()
 {
-    qputenv("WADAPI_PACE", "0");
-    qputenv("WADAPI_SEED", "5");
-    qputenv("WADAPI_HOST", "Bookie");
-    inCall([&] { return initDDE_(Title(), onStatus, onEvent, onText); });
-    inCall([&] { return register_(Title()); });
+    const card::test::PracticeEnvironment knobs{{"WADAPI_PACE", "0"}, {"WADAPI_SEED", "5"}, {"WADAPI_HOST", "Bookie"}};
+    inCall([&] { return entry<InitDDEFn>("InitDDE")(Title(), onStatus, onEvent, onText); });
+    inCall([&] { return entry<DapiRegisterFn>("DapiRegister")(Title()); });
     QCOMPARE(events, QByteArrayList{"register"});
 
     fetch();
@@ -444,12 +434,12 @@ void TestPracticeLink::libraryPlaysARace()
     QVERIFY(texts[1].contains("Bookie: Result of race 1:"));
     QVERIFY(texts[1].contains("ESP from Bookie: Race 1: you staked 100T and collect "));
 
-    inCall([&] { return unregister_(Title()); });
-    QCOMPARE(inCall([&] { return kill_(); }), 0L);
+    inCall([&] { return entry<DapiUnregisterFn>("DapiUnregister")(Title()); });
+    QCOMPARE(inCall([&] { return entry<KillDDEFn>("KillDDE")(); }), 0L);
     // Closed: no call reaches a callback any more.
-    QCOMPARE(getAllText_(Title()), -1L);
+    QCOMPARE(entry<DapiGetAllTextFn>("DapiGetAllText")(Title()), -1L);
     QByteArray n("Bookie"), t("Bet 1 on 1 Win");
-    QCOMPARE(communicate_(Title(), 2, n.data(), t.data()), -1L);
+    QCOMPARE(entry<DapiCommunicateFn>("DapiCommunicate")(Title(), 2, n.data(), t.data()), -1L);
     QCOMPARE(texts.size(), 2);
     QCOMPARE(statuses.size(), 1);
 }
@@ -457,10 +447,10 @@ void TestPracticeLink::libraryPlaysARace()
 void TestPracticeLink::libraryReadsItsEnvironment()
 {
     QTemporaryDir dir;
-    qputenv("WADAPI_CHAT_FILE", dir.filePath("chat.txt").toLocal8Bit());
-    qputenv("WADAPI_ESP_LOG", dir.filePath("esp.log").toLocal8Bit());
-    qputenv("WADAPI_BUSY", "2");
-    inCall([&] { return initDDE_(Title(), onStatus, onEvent, onText); });
+    const card::test::PracticeEnvironment knobs{{"WADAPI_CHAT_FILE", dir.filePath("chat.txt").toLocal8Bit()},
+                                                {"WADAPI_ESP_LOG", dir.filePath("esp.log").toLocal8Bit()},
+                                                {"WADAPI_BUSY", "2"}};
+    inCall([&] { return entry<InitDDEFn>("InitDDE")(Title(), onStatus, onEvent, onText); });
 
     fetch();
     write(dir.filePath("chat.txt"), "Tote: hello\r\n");
@@ -470,27 +460,27 @@ void TestPracticeLink::libraryReadsItsEnvironment()
     for (int i = 0; i < 3; ++i)
         send(2, "Tote", "Bet 100 on 9 Win");
     QCOMPARE(statuses, (QByteArrayList{"6", "6", "0"}));
-    QCOMPARE(readAll(dir.filePath("esp.log")), QByteArray("2\tTote\tBet 100 on 9 Win\n").repeated(3));
+    QCOMPARE(card::test::readFile(dir.filePath("esp.log")), QByteArray("2\tTote\tBet 100 on 9 Win\n").repeated(3));
 }
 
 void TestPracticeLink::libraryGuardsItsArguments()
 {
-    qputenv("WADAPI_PACE", "0");
-    initDDE_(nullptr, nullptr, nullptr, nullptr); // no callbacks at all
-    register_(nullptr);
-    QCOMPARE(getAllText_(nullptr), 0L);
-    QCOMPARE(communicate_(nullptr, 2, nullptr, nullptr), 0L);
+    const card::test::PracticeEnvironment knobs{{"WADAPI_PACE", "0"}};
+    entry<InitDDEFn>("InitDDE")(nullptr, nullptr, nullptr, nullptr); // no callbacks at all
+    entry<DapiRegisterFn>("DapiRegister")(nullptr);
+    QCOMPARE(entry<DapiGetAllTextFn>("DapiGetAllText")(nullptr), 0L);
+    QCOMPARE(entry<DapiCommunicateFn>("DapiCommunicate")(nullptr, 2, nullptr, nullptr), 0L);
 
-    inCall([&] { return initDDE_(Title(), onStatus, onEvent, onText); });
+    inCall([&] { return entry<InitDDEFn>("InitDDE")(Title(), onStatus, onEvent, onText); });
     send(2, "Tote", "Bet 1 on 1 Win");
-    QCOMPARE(inCall([&] { return communicate_(Title(), 2, nullptr, nullptr); }), 0L);
+    QCOMPARE(inCall([&] { return entry<DapiCommunicateFn>("DapiCommunicate")(Title(), 2, nullptr, nullptr); }), 0L);
     send(2, "Tote", QByteArray(70000, 'x')); // longer than any chat message
     QCOMPARE(statuses, (QByteArrayList{"0", "1", "1"}));
 
     // The library may write within the buffers, never past their terminators.
     char name[] = "Tote\0KEEP";
     char text[] = "Bet 1 on 1 Win\0KEEP";
-    inCall([&] { return communicate_(Title(), 2, name, text); });
+    inCall([&] { return entry<DapiCommunicateFn>("DapiCommunicate")(Title(), 2, name, text); });
     QCOMPARE(statuses.size(), 4);
     QCOMPARE(statuses.last(), QByteArray("0"));
     QCOMPARE(QByteArray(name + 5), QByteArray("KEEP"));
@@ -504,17 +494,15 @@ void TestPracticeLink::libraryEchoesOnStandardOutput()
 #ifdef Q_OS_UNIX
     QTemporaryDir dir;
     const QString out = dir.filePath("stdout.txt");
-    qputenv("WADAPI_ECHO", "1");
-    qputenv("WADAPI_PACE", "0");
-    qputenv("WADAPI_SEED", "5");
+    const card::test::PracticeEnvironment knobs{{"WADAPI_ECHO", "1"}, {"WADAPI_PACE", "0"}, {"WADAPI_SEED", "5"}};
     {
         StdoutToFile capture(out);
-        inCall([&] { return initDDE_(Title(), onStatus, onEvent, onText); });
-        QCOMPARE(readAll(out).count('\n'), 3); // the room's chatter
+        inCall([&] { return entry<InitDDEFn>("InitDDE")(Title(), onStatus, onEvent, onText); });
+        QCOMPARE(card::test::readFile(out).count('\n'), 3); // the room's chatter
         fetch();
         send(2, "Tote", "Bet 100 on 1 Win");
     }
-    const QList<QByteArray> lines = readAll(out).split('\n');
+    const QList<QByteArray> lines = card::test::readFile(out).split('\n');
     QCOMPARE(lines.last(), QByteArray()); // every line ended
     QVERIFY(lines.contains("Tote: \u00A5\u00A5\u00A5\u00A0Corvenna Rac\u00A1ng\u00A0\u00A5\u00A5\u00A5"));
     QVERIFY(lines.contains("Tote:  *** I am now ready to accept your bets *** "));
@@ -539,16 +527,15 @@ void TestPracticeLink::libraryEchoesLiveBetweenCalls()
 #ifdef Q_OS_UNIX
     QTemporaryDir dir;
     const QString out = dir.filePath("stdout.txt");
-    qputenv("WADAPI_ECHO", "1");
-    qputenv("WADAPI_PACE", "0.01");
+    const card::test::PracticeEnvironment knobs{{"WADAPI_ECHO", "1"}, {"WADAPI_PACE", "0.01"}};
     StdoutToFile capture(out);
-    inCall([&] { return initDDE_(Title(), onStatus, onEvent, onText); });
-    QTRY_VERIFY_WITH_TIMEOUT(readAll(out).contains("Tote:  *** I am now ready to accept your bets *** "), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(readAll(out).contains("Tote: Result of race 1:"), 10000);
+    inCall([&] { return entry<InitDDEFn>("InitDDE")(Title(), onStatus, onEvent, onText); });
+    QTRY_VERIFY_WITH_TIMEOUT(card::test::readFile(out).contains("Tote:  *** I am now ready to accept your bets *** "), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(card::test::readFile(out).contains("Tote: Result of race 1:"), 10000);
     QVERIFY(texts.isEmpty() && statuses.isEmpty());
 
     // Lines keep coming at this pace until the link closes.
-    QCOMPARE(inCall([&] { return kill_(); }), 0L);
+    QCOMPARE(inCall([&] { return entry<KillDDEFn>("KillDDE")(); }), 0L);
     const qint64 size = QFileInfo(out).size();
     QTest::qWait(300);
     QCOMPARE(QFileInfo(out).size(), size);

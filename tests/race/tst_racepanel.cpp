@@ -2,11 +2,8 @@
 // controls over a scripted link.
 #include <QTest>
 
-#include "link/ChatLink.h"
-#include "main_window/MainWindow.h"
-#include "support/RecordingLink.h"
 #include "support/TestPaths.h"
-#include "support/WindowDriver.h"
+#include "support/WindowFixture.h"
 
 #include <QAccessible>
 #include <QDir>
@@ -41,16 +38,15 @@ private Q_SLOTS:
     void readAndBetByKeyboardAlone();
 
 private:
-    QLabel *slot(int i) const { return driver->slot(i); }
-    QString text(const char *name) const { return driver->text(name); }
+    card::test::RecordingLink &link() const { return fixture->link(); }
+    const card::test::WindowDriver &driver() const { return fixture->driver(); }
+    QLabel *slot(int i) const { return driver().slot(i); }
+    QString text(const char *name) const { return driver().text(name); }
     static QString focusedName() { return card::test::WindowDriver::focused()->objectName(); }
     void getRunners(const QByteArray &chat);
 
     QTemporaryDir dir;
-    std::unique_ptr<card::test::RecordingLink> link;
-    std::unique_ptr<ChatLink> chatLink;
-    std::unique_ptr<MainWindow> window;
-    std::unique_ptr<card::test::WindowDriver> driver;
+    std::unique_ptr<card::test::WindowFixture> fixture;
 };
 
 void TestRacePanel::initTestCase()
@@ -60,37 +56,25 @@ void TestRacePanel::initTestCase()
 
 void TestRacePanel::init()
 {
-    link = std::make_unique<card::test::RecordingLink>();
-    chatLink = std::make_unique<ChatLink>(*link);
-    window = std::make_unique<MainWindow>(*chatLink);
-    driver = std::make_unique<card::test::WindowDriver>(*window);
-    QVERIFY(driver->showActive());
+    fixture = std::make_unique<card::test::WindowFixture>();
+    QVERIFY(fixture->showActive());
 }
 
 void TestRacePanel::cleanup()
 {
-    driver.reset();
-    window.reset();
-    chatLink.reset();
-    link.reset();
+    fixture.reset();
 }
 
 void TestRacePanel::getRunners(const QByteArray &chat)
 {
-    link->chatText = chat;
-    driver->getRunners();
-}
-
-static QByteArray fixture(const char *name)
-{
-    QFile f(test::fixturePath(QStringLiteral("race/") + QString::fromLatin1(name)));
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    link().chatText = chat;
+    driver().getRunners();
 }
 
 void TestRacePanel::getRunnersFillsSlots()
 {
-    getRunners(fixture("horse_meeting.txt"));
-    QVERIFY(link->calls.contains(QStringLiteral("DapiGetAllText")));
+    getRunners(test::raceFixture("horse_meeting.txt"));
+    QVERIFY(link().calls.contains(QStringLiteral("DapiGetAllText")));
     QCOMPARE(text("HostName"), QStringLiteral("Tote"));
     QCOMPARE(slot(1)->text(), QStringLiteral("1. Dobbin"));
     QCOMPARE(slot(10)->text(), QStringLiteral("10. Thunder Road"));
@@ -103,7 +87,7 @@ void TestRacePanel::getRunnersFillsSlots()
 
 void TestRacePanel::slotClickShowsDetails()
 {
-    getRunners(fixture("horse_meeting.txt"));
+    getRunners(test::raceFixture("horse_meeting.txt"));
     QTest::mouseClick(slot(2), Qt::LeftButton);
     QCOMPARE(text("ThisHorse"), QStringLiteral("2. Bluebell"));
     QCOMPARE(text("HorseToBack"), QStringLiteral(" 2"));
@@ -125,15 +109,15 @@ void TestRacePanel::markupInTheChatStaysText()
     QCOMPARE(slot(4)->text(), QStringLiteral("4. <b>Bold</b> &amp; Co"));
     QCOMPARE(slot(4)->textFormat(), Qt::PlainText);
     QTest::mouseClick(slot(4), Qt::LeftButton);
-    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("FormDisp"))->textFormat(), Qt::PlainText);
+    QCOMPARE(fixture->window().findChild<QLabel *>(QStringLiteral("FormDisp"))->textFormat(), Qt::PlainText);
 }
 
 void TestRacePanel::missingLibraryLeavesTheCardAsItIs()
 {
-    link->isAvailable = false;
-    driver->enter("HostName", QStringLiteral("Tote"));
-    link->chatText.reset(); // nothing is delivered
-    driver->getRunners();
+    link().isAvailable = false;
+    driver().enter("HostName", QStringLiteral("Tote"));
+    link().chatText.reset(); // nothing is delivered
+    driver().getRunners();
     QCOMPARE(text("HostName"), QStringLiteral("Tote"));
     for (int i = 1; i <= 20; ++i)
         QVERIFY(slot(i)->text().isEmpty());
@@ -160,7 +144,7 @@ void TestRacePanel::typedBookie()
     QFETCH(QByteArray, chat);
     QFETCH(QString, bookie);
     QFETCH(QString, slot3);
-    driver->enter("HostName", typed);
+    driver().enter("HostName", typed);
     QCOMPARE(text("HostName"), typed);
     getRunners(chat);
     QCOMPARE(text("HostName"), bookie);
@@ -185,12 +169,12 @@ void TestRacePanel::keysWalkTheFilledRunners()
 {
     getRunners(runnersChat({1, 2, 5, 11, 14}));
     QCOMPARE(focusedName(), QStringLiteral("GetRunners")); // the click gave it the focus
-    driver->tab();
+    driver().tab();
     QStringList visited{focusedName()};
     const Qt::Key keys[] = {Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Up,
                             Qt::Key_Up,   Qt::Key_Left, Qt::Key_Left, Qt::Key_End,   Qt::Key_Home};
     for (Qt::Key key : keys) {
-        driver->key(key);
+        driver().key(key);
         visited << focusedName();
     }
     QCOMPARE(visited, (QStringList{"Runner(1)", "Runner(2)", "Runner(5)", "Runner(5)", "Runner(14)", "Runner(11)",
@@ -208,16 +192,16 @@ void TestRacePanel::keysShowDetailsAsAClickDoes_data()
 void TestRacePanel::keysShowDetailsAsAClickDoes()
 {
     QFETCH(Qt::Key, key);
-    getRunners(fixture("horse_meeting.txt"));
-    driver->clickSlot(10);
+    getRunners(test::raceFixture("horse_meeting.txt"));
+    driver().clickSlot(10);
     const QStringList byClick{text("ThisHorse"), text("FormDisp"), text("HorseToBack")};
-    driver->clickSlot(1);
+    driver().clickSlot(1);
 
-    driver->tab();
-    driver->key(Qt::Key_Down);
-    driver->key(Qt::Key_Down); // over the empty slots 3 to 9
+    driver().tab();
+    driver().key(Qt::Key_Down);
+    driver().key(Qt::Key_Down); // over the empty slots 3 to 9
     QCOMPARE(focusedName(), QStringLiteral("Runner(10)"));
-    driver->key(key);
+    driver().key(key);
     QCOMPARE((QStringList{text("ThisHorse"), text("FormDisp"), text("HorseToBack")}), byClick);
     QCOMPARE(text("ThisHorse"), QStringLiteral("10. Thunder Road"));
     QCOMPARE(focusedName(), QStringLiteral("Runner(10)"));
@@ -227,15 +211,15 @@ void TestRacePanel::keysShowDetailsAsAClickDoes()
 // to the runner the player left.
 void TestRacePanel::tabLeavesAndReturnsToTheRunner()
 {
-    getRunners(fixture("horse_meeting.txt"));
-    driver->tab();
-    driver->key(Qt::Key_Down);
+    getRunners(test::raceFixture("horse_meeting.txt"));
+    driver().tab();
+    driver().key(Qt::Key_Down);
     QCOMPARE(focusedName(), QStringLiteral("Runner(2)"));
-    driver->tab();
+    driver().tab();
     QCOMPARE(focusedName(), QStringLiteral("Help"));
-    driver->key(Qt::Key_Backtab, Qt::ShiftModifier);
+    driver().key(Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(focusedName(), QStringLiteral("Runner(2)"));
-    driver->key(Qt::Key_Backtab, Qt::ShiftModifier);
+    driver().key(Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(focusedName(), QStringLiteral("GetRunners"));
 }
 
@@ -245,16 +229,16 @@ void TestRacePanel::tabLeavesAndReturnsToTheRunner()
 void TestRacePanel::emptiedRunnerGivesUpTheFocus()
 {
     const auto pressGetRunners = [this](const QByteArray &chat) {
-        link->chatText = chat;
-        QAccessibleInterface *button = QAccessible::queryAccessibleInterface(driver->control("GetRunners"));
+        link().chatText = chat;
+        QAccessibleInterface *button = QAccessible::queryAccessibleInterface(driver().control("GetRunners"));
         button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         // A button's press is animated: the click comes a moment later.
-        QSignalSpy clicked(qobject_cast<QPushButton *>(driver->control("GetRunners")), &QPushButton::clicked);
+        QSignalSpy clicked(qobject_cast<QPushButton *>(driver().control("GetRunners")), &QPushButton::clicked);
         QVERIFY(clicked.wait());
     };
     getRunners(runnersChat({1, 2, 5}));
-    driver->tab();
-    driver->key(Qt::Key_End);
+    driver().tab();
+    driver().key(Qt::Key_End);
     QCOMPARE(focusedName(), QStringLiteral("Runner(5)"));
     pressGetRunners(runnersChat({1, 2, 5, 6, 7})); // the host lists more: the runner is still there
     QCOMPARE(focusedName(), QStringLiteral("Runner(5)"));
@@ -262,15 +246,15 @@ void TestRacePanel::emptiedRunnerGivesUpTheFocus()
     QCOMPARE(focusedName(), QStringLiteral("Runner(3)"));
     pressGetRunners(runnersChat({}));
     QCOMPARE(focusedName(), QStringLiteral("GetRunners"));
-    driver->tab();
+    driver().tab();
     QCOMPARE(focusedName(), QStringLiteral("Help")); // no runner left to stop on
 }
 
 void TestRacePanel::mouseLeavesTheFocusAlone()
 {
-    getRunners(fixture("horse_meeting.txt"));
-    driver->typeInto("BetAmount", QStringLiteral("5"));
-    driver->clickSlot(2);
+    getRunners(test::raceFixture("horse_meeting.txt"));
+    driver().typeInto("BetAmount", QStringLiteral("5"));
+    driver().clickSlot(2);
     QCOMPARE(focusedName(), QStringLiteral("BetAmount"));
     QCOMPARE(text("HorseToBack"), QStringLiteral(" 2"));
 }
@@ -279,32 +263,32 @@ void TestRacePanel::mouseLeavesTheFocusAlone()
 // send the bet.
 void TestRacePanel::readAndBetByKeyboardAlone()
 {
-    link->chatText = fixture("horse_meeting.txt");
+    link().chatText = test::raceFixture("horse_meeting.txt");
     QCOMPARE(focusedName(), QStringLiteral("BetAmount"));
     for (int i = 0; i < 9; ++i)
-        driver->tab();
+        driver().tab();
     QCOMPARE(focusedName(), QStringLiteral("GetRunners"));
-    driver->key(Qt::Key_Space);
-    driver->tab();
-    driver->key(Qt::Key_Down);
-    driver->key(Qt::Key_Return);
+    driver().key(Qt::Key_Space);
+    driver().tab();
+    driver().key(Qt::Key_Down);
+    driver().key(Qt::Key_Return);
     QCOMPARE(text("ThisHorse"), QStringLiteral("2. Bluebell"));
     QVERIFY(text("FormDisp").endsWith(QStringLiteral("FormGuide: 3-3-2")));
     for (int i = 0; i < 4; ++i)
-        driver->tab(); // Help, Rules, On Top, round to the amount
-    driver->keys(QStringLiteral("25"));
+        driver().tab(); // Help, Rules, On Top, round to the amount
+    driver().keys(QStringLiteral("25"));
     for (int i = 0; i < 3; ++i)
-        driver->tab(); // the runner is filled in already; the bet type stays Win
+        driver().tab(); // the runner is filled in already; the bet type stays Win
     QCOMPARE(focusedName(), QStringLiteral("AddBets"));
-    driver->key(Qt::Key_Space);
-    QCOMPARE(driver->betLines(), QStringList{QStringLiteral("Bet 25 on 2 Win")});
+    driver().key(Qt::Key_Space);
+    QCOMPARE(driver().betLines(), QStringList{QStringLiteral("Bet 25 on 2 Win")});
     for (int i = 0; i < 4; ++i)
-        driver->tab();
+        driver().tab();
     QCOMPARE(focusedName(), QStringLiteral("SendBet"));
-    driver->key(Qt::Key_Space);
-    QTRY_COMPARE(link->sent.size(), 1);
-    QCOMPARE(link->sent.at(0).name, QByteArray("Tote"));
-    QCOMPARE(link->sent.at(0).text, QByteArray("Bet 25 on 2 Win"));
+    driver().key(Qt::Key_Space);
+    QTRY_COMPARE(link().sent.size(), 1);
+    QCOMPARE(link().sent.at(0).name, QByteArray("Tote"));
+    QCOMPARE(link().sent.at(0).text, QByteArray("Bet 25 on 2 Win"));
 }
 
 QTEST_MAIN(TestRacePanel)

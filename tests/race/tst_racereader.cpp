@@ -17,14 +17,6 @@ namespace {
 
 const QString NB = QStringLiteral("\u00a0");
 
-QByteArray fixture(const QString &name)
-{
-    QFile file(test::fixturePath(QStringLiteral("race/") + name));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("missing fixture %s", qPrintable(name));
-    return file.readAll();
-}
-
 // The filled slots as "index|caption"; every other slot must be empty and
 // transparent, and the header must read "Runners".
 QStringList filledSlots(const RaceReader &reader)
@@ -126,7 +118,7 @@ void TestRaceReader::meetings()
     QFETCH(QStringList, slots);
     RaceReader reader;
     QString hostName;
-    hostName = reader.getRunners(fixture(file), hostName);
+    hostName = reader.getRunners(test::raceFixture(file), hostName);
     QCOMPARE(hostName, host);
     QCOMPARE(reader.runnerLines(), runnerLines);
     QCOMPARE(filledSlots(reader), slots);
@@ -163,7 +155,7 @@ void TestRaceReader::details()
     QFETCH(int, index);
     RaceReader reader;
     QString hostName;
-    hostName = reader.getRunners(fixture(file), hostName);
+    hostName = reader.getRunners(test::raceFixture(file), hostName);
     const std::optional<RunnerDetails> shown = reader.runnerClicked(index);
     QVERIFY(shown);
     QTEST(shown->description, "details");
@@ -175,13 +167,13 @@ void TestRaceReader::scrolledChatResumesReading()
 {
     RaceReader reader;
     QString hostName;
-    hostName = reader.getRunners(fixture("scrolled_first.txt"), hostName);
+    hostName = reader.getRunners(test::raceFixture("scrolled_first.txt"), hostName);
     QCOMPARE(filledSlots(reader), (QStringList{"1|1. Dobbin", "2|2. Bluebell"}));
     QCOMPARE(reader.resumeMarker(), "Tote: " + NB + "FormGuide: 3-3-2");
 
     // The experts line has scrolled away: reading resumes after the marker,
     // so only what the host printed since is read.
-    hostName = reader.getRunners(fixture("scrolled_second.txt"), hostName);
+    hostName = reader.getRunners(test::raceFixture("scrolled_second.txt"), hostName);
     QCOMPARE(hostName, QStringLiteral("Tote"));
     QCOMPARE(reader.chatLines().first(), QStringLiteral("Ann: come on Bluebell"));
     QCOMPARE(reader.runnerLines(), (QStringList{"Horse #3. Clover: a late developer", "FormGuide: 5-2-3"}));
@@ -190,7 +182,7 @@ void TestRaceReader::scrolledChatResumesReading()
 
     // Without the marker the same chat is read again from its first line.
     RaceReader fresh;
-    hostName = fresh.getRunners(fixture("scrolled_second.txt"), hostName);
+    hostName = fresh.getRunners(test::raceFixture("scrolled_second.txt"), hostName);
     QCOMPARE(fresh.runnerLines().first(), QStringLiteral("FormGuide: 1-2-1"));
     QCOMPARE(filledSlots(fresh), (QStringList{"2|2. Bluebell", "3|3. Clover"}));
 }
@@ -199,7 +191,7 @@ void TestRaceReader::noHostKeepsSlots()
 {
     RaceReader reader;
     QString hostName;
-    hostName = reader.getRunners(fixture("horse_meeting.txt"), hostName);
+    hostName = reader.getRunners(test::raceFixture("horse_meeting.txt"), hostName);
     const QStringList before = filledSlots(reader);
 
     hostName.clear();
@@ -249,7 +241,7 @@ void TestRaceReader::clickOnHeaderOrEmptySlot()
 {
     RaceReader reader;
     QString hostName;
-    hostName = reader.getRunners(fixture("broken_runner_lines.txt"), hostName); // a 0 line wrote the header
+    hostName = reader.getRunners(test::raceFixture("broken_runner_lines.txt"), hostName); // a 0 line wrote the header
     QCOMPARE(reader.slots()[0].caption, QStringLiteral("Runners"));
     for (int index : {0, 4, 20, -1, 21})
         QVERIFY2(!reader.runnerClicked(index), qPrintable(QString::number(index)));
@@ -261,17 +253,17 @@ void TestRaceReader::scratchFile()
     QFile::remove("temp.tmp");
     RaceReader reader;
     QString hostName;
-    hostName = reader.getRunners(fixture("busy_room.txt"), hostName);
+    hostName = reader.getRunners(test::raceFixture("busy_room.txt"), hostName);
     QFile file("temp.tmp");
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), fixture("busy_room.txt") + "\r\n");
+    QCOMPARE(file.readAll(), test::raceFixture("busy_room.txt") + "\r\n");
 }
 
 void TestRaceReader::unwritableScratchStillReads()
 {
     RaceReader reader;
     QString hostName;
-    hostName = reader.getRunners(fixture("greyhound_meeting.txt"), hostName, "no-such-folder/temp.tmp");
+    hostName = reader.getRunners(test::raceFixture("greyhound_meeting.txt"), hostName, "no-such-folder/temp.tmp");
     QCOMPARE(hostName, QStringLiteral("Dog Star"));
     QCOMPARE(filledSlots(reader), (QStringList{"1|1. Rocket", "12|12. Flash"}));
     QVERIFY(!QFile::exists("no-such-folder/temp.tmp"));

@@ -64,6 +64,15 @@ public:
             status(s.constData());
         }
     }
+    // The text of every message tried, in order.
+    QStringList sentTexts() const
+    {
+        QStringList texts;
+        for (const SentMessage &m : sent)
+            texts << QString::fromLatin1(m.text);
+        return texts;
+    }
+
     void unregisterTitle(char *title) override { record("DapiUnregister", title); }
     void kill() override { calls << QStringLiteral("KillDDE"); }
 

@@ -4,6 +4,8 @@
 // current drive", and a temporary folder may be on another one.
 #pragma once
 
+#include <QByteArray>
+#include <QFile>
 #include <QFileInfo>
 #include <QString>
 
@@ -16,6 +18,24 @@ inline const QString kPracticeLibrary = QFileInfo(QStringLiteral(CARD_PRACTICE_L
 inline QString fixturePath(const QString &relative)
 {
     return kFixturesDir + u'/' + relative;
+}
+
+// A file's bytes; empty when it cannot be read, which the test's own
+// comparison then shows.
+inline QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A chat as the host wrote it, from the race fixtures. A missing one ends
+// the run: the test would check nothing.
+inline QByteArray raceFixture(const QString &name)
+{
+    QFile file(fixturePath(QStringLiteral("race/") + name));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("missing fixture %s", qPrintable(name));
+    return file.readAll();
 }
 
 } // namespace card::test

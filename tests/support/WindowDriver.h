@@ -8,6 +8,8 @@
 // the focus leaves it. showActive() does that.
 #pragma once
 
+#include "betting/SendProgress.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -59,7 +61,9 @@ public:
     {
         window_.show();
         window_.activateWindow();
-        return QTest::qWaitForWindowActive(&window_);
+        // Not qWaitForWindowActive alone: it is content with a window of
+        // this one's (the send's progress window) being the active one.
+        return QTest::qWaitFor([this] { return QApplication::activeWindow() == &window_; });
     }
 
     void click(const char *name) const { QTest::mouseClick(control(name), Qt::LeftButton); }
@@ -98,6 +102,10 @@ public:
         QWidget *c = control(name);
         if (auto *combo = qobject_cast<QComboBox *>(c))
             c = combo->lineEdit();
+        // A click into a window behind another (the send's progress window)
+        // brings it to the front first, as it does for a player.
+        if (QApplication::activeWindow() != &window_ && !showActive())
+            qFatal("The window never became active");
         QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(4, c->height() / 2));
         key(Qt::Key_A, Qt::ControlModifier);
         keys(text);
@@ -136,6 +144,15 @@ public:
     {
         QListWidget *list = betList();
         QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(row)).center());
+    }
+
+    // A click on "Send" returns at once and the send goes on from the event
+    // loop; a test that checks what went, or what the player was told, first
+    // lets it end. False when it is still going after timeoutMs.
+    bool waitForSendToEnd(int timeoutMs = 20000) const
+    {
+        const auto *progress = window_.findChild<card::SendProgress *>();
+        return progress && QTest::qWaitFor([progress] { return !progress->isSending(); }, timeoutMs);
     }
 
 private:

@@ -1,0 +1,52 @@
+// The main window as a test starts it: a link library (a fresh recording
+// stand-in unless the test hands in another, such as the practice library
+// or a misbehaving one), the ChatLink over it, the window over that and a
+// driver that works it as a player does. Members are destroyed in reverse:
+// the driver, then the window (which closes the link), then the link, then
+// the library, each outliving what uses it.
+#pragma once
+
+#include "link/ChatLink.h"
+#include "link/LinkLibrary.h"
+#include "main_window/MainWindow.h"
+#include "support/RecordingLink.h"
+#include "support/WindowDriver.h"
+
+#include <memory>
+
+namespace card::test {
+
+class WindowFixture {
+public:
+    WindowFixture() : WindowFixture(std::make_unique<RecordingLink>()) {}
+    explicit WindowFixture(std::unique_ptr<LinkLibrary> library)
+        : library_(std::move(library)), chatLink_(*library_), window_(chatLink_), driver_(window_)
+    {
+    }
+    WindowFixture(const WindowFixture &) = delete;
+    WindowFixture &operator=(const WindowFixture &) = delete;
+
+    // The recording stand-in the window runs on; ends the run when it runs
+    // on another library, as every step after that would mislead.
+    RecordingLink &link() const
+    {
+        auto *recording = dynamic_cast<RecordingLink *>(library_.get());
+        if (!recording)
+            qFatal("This window does not run on a RecordingLink");
+        return *recording;
+    }
+    ChatLink &chatLink() { return chatLink_; }
+    MainWindow &window() { return window_; }
+    const WindowDriver &driver() const { return driver_; }
+
+    // Shows the window and waits until it is active, so that typing reaches it.
+    bool showActive() const { return driver_.showActive(); }
+
+private:
+    std::unique_ptr<LinkLibrary> library_;
+    ChatLink chatLink_;
+    MainWindow window_;
+    WindowDriver driver_;
+};
+
+} // namespace card::test
