@@ -2,8 +2,9 @@
 // stand-in unless the test hands in another, such as the practice library
 // or a misbehaving one), the ChatLink over it, the window over that and a
 // driver that works it as a player does. Members are destroyed in reverse:
-// the driver, then the window (which closes the link), then the link, then
-// the library, each outliving what uses it.
+// the driver, the window, the link (which then takes no more callbacks) and
+// the library, each outliving what uses it. The window closes the link only
+// when a test closes the window, as a player does.
 #pragma once
 
 #include "link/ChatLink.h"
