@@ -226,8 +226,10 @@ QWidget *createControl(QWidget *parent, const ControlSpec &spec)
 
 void createControls(QWidget *parent, std::span<const ControlSpec> specs)
 {
-    for (const ControlSpec &spec : specs)
-        createControl(parent, spec);
+    for (const ControlSpec &spec : specs) {
+        if (!(spec.flags & OnFirstUse))
+            createControl(parent, spec);
+    }
 }
 
 void setOpaque(QWidget *label, bool opaque)

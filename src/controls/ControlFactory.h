@@ -18,7 +18,8 @@ void applyWindowSpec(QWidget *window, const WindowSpec &spec);
 // Creates one control as a child of parent, named and placed by the row.
 QWidget *createControl(QWidget *parent, const ControlSpec &spec);
 
-// Creates every row, in table order (later rows lie on top).
+// Creates every row but those made on first use, in table order (later rows
+// lie on top).
 void createControls(QWidget *parent, std::span<const ControlSpec> specs);
 
 // Shows or hides a label's background colour: transparent labels let the

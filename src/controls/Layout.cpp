@@ -3,6 +3,8 @@
 #include "ControlNames.h"
 
 #include <array>
+#include <cstdlib>
+#include <string_view>
 
 namespace card {
 
@@ -71,9 +73,10 @@ constexpr ControlSpec kOthers[] = {
     {kHelpButton, ControlKind::Button, "Help", 1170, 6270, 700, 300, kSystemColour, kSystemColour, &kSans},
     {kRulesButton, ControlKind::Button, "Rules", 1935, 6270, 700, 300, kSystemColour, kSystemColour, &kSans},
     {kOnTopBox, ControlKind::CheckBox, "On Top", 2700, 6300, 975, 255, kPaleGreen, kSystemColour, &kSans},
-    // The rules panel waits outside the window until "Rules" brings it in.
+    // The rules panel is made on the first "Rules" click, which brings it in
+    // from outside the window: a start-up need not pay for a text editor.
     {kRulesText, ControlKind::MultiLineText, "Text1", 9540, 0, 3800, 6630, kSystemColour, kSystemColour, nullptr,
-     Hidden | VerticalScroll | Wraps},
+     Hidden | VerticalScroll | Wraps | OnFirstUse},
 };
 
 constexpr std::size_t kCount = 1 + kSlots.size() + std::size(kOthers);
@@ -95,6 +98,15 @@ constexpr std::array<ControlSpec, kCount> kMainControls = joinAll();
 constexpr WindowSpec kMainWindowSpec{kMainWindow, "Corvenna Race Card V.4", 3750, 6615, kPaleGreen, kSansBold};
 
 } // namespace
+
+const ControlSpec &controlSpec(std::span<const ControlSpec> specs, const char *name)
+{
+    for (const ControlSpec &spec : specs) {
+        if (std::string_view(spec.name) == name)
+            return spec;
+    }
+    std::abort(); // a name missing from the table is a fault in the program
+}
 
 const char *runnerSlotName(int index) { return kRunnerNames[index]; }
 const WindowSpec &mainWindowSpec() { return kMainWindowSpec; }

@@ -27,6 +27,7 @@ enum ControlFlag : unsigned {
     VerticalScroll = 1u << 5,
     Transparent = 1u << 6, // a label whose colour shows only once made opaque
     Pressable = 1u << 7,   // a label pressed like a button (ButtonLabel)
+    OnFirstUse = 1u << 8,  // made when first needed, not with its window
 };
 
 struct FontSpec {
@@ -58,6 +59,9 @@ struct WindowSpec {
     std::uint32_t background;
     FontSpec font;
 };
+
+// The row named name; it must exist.
+const ControlSpec &controlSpec(std::span<const ControlSpec> specs, const char *name);
 
 // "Runner(0)" (the header) to "Runner(20)".
 const char *runnerSlotName(int index);

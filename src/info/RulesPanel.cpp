@@ -1,6 +1,8 @@
 #include "RulesPanel.h"
 
 #include "RulesText.h"
+#include "controls/ControlFactory.h"
+#include "controls/ControlNames.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -9,11 +11,19 @@
 
 namespace card {
 
-RulesPanel::RulesPanel(QPlainTextEdit *rulesField, QAbstractButton *rulesButton, QObject *parent)
-    : QObject(parent), rulesField_(rulesField), textArea_(rulesField->viewport())
+RulesPanel::RulesPanel(QWidget *window, QAbstractButton *rulesButton, QObject *parent)
+    : QObject(parent), window_(window)
 {
     connect(rulesButton, &QAbstractButton::clicked, this, &RulesPanel::showRules);
-    connect(rulesField, &QPlainTextEdit::textChanged, this, &RulesPanel::textChanged);
+}
+
+void RulesPanel::makeRulesField()
+{
+    rulesField_ = qobject_cast<QPlainTextEdit *>(
+        createControl(window_, controlSpec(mainWindowControls(), controlName::kRulesText)));
+    Q_ASSERT(rulesField_);
+    textArea_ = rulesField_->viewport();
+    connect(rulesField_, &QPlainTextEdit::textChanged, this, &RulesPanel::textChanged);
     // Presses on the text area itself, not on the scroll bar, which is
     // there for reading the rules to the end.
     textArea_->installEventFilter(this);
@@ -21,6 +31,8 @@ RulesPanel::RulesPanel(QPlainTextEdit *rulesField, QAbstractButton *rulesButton,
 
 void RulesPanel::showRules()
 {
+    if (!rulesField_)
+        makeRulesField();
     // Filled in while still hidden, so that this is not taken for typing.
     rulesField_->setPlainText(rulesText());
     rulesField_->move(0, 0);
@@ -38,8 +50,9 @@ void RulesPanel::textChanged()
 
 bool RulesPanel::eventFilter(QObject *watched, QEvent *event)
 {
-    // Compared with the pointer kept at the start: the filter still sees the
-    // viewport's last events while the text field around it is destroyed.
+    // Compared with the pointer kept when the field was made: the filter
+    // still sees the viewport's last events while the field around it is
+    // destroyed.
     if (event->type() == QEvent::MouseButtonPress && watched == textArea_
         && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
         rulesField_->hide();

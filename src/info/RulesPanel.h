@@ -1,6 +1,7 @@
-// "Rules" lays the main window's hidden text field over the whole window
-// with the rules of the game; a click on it, or typing into it, takes it
-// away again.
+// "Rules" lays the main window's rules field over the whole window with the
+// rules of the game; a click on it, or typing into it, takes it away again.
+// The field is made from the layout table on the first "Rules" click, since
+// most evenings never open it.
 #pragma once
 
 #include <QObject>
@@ -14,20 +15,25 @@ namespace card {
 class RulesPanel : public QObject {
     Q_OBJECT
 public:
-    // rulesField is the main window's hidden rules field; the panel keeps
-    // the size it was given and is moved to the window's top left corner
-    // when shown.
-    RulesPanel(QPlainTextEdit *rulesField, QAbstractButton *rulesButton, QObject *parent);
+    // window is the main window, which gets the rules field as its child;
+    // the field keeps its table size and is moved to the window's top left
+    // corner when shown.
+    RulesPanel(QWidget *window, QAbstractButton *rulesButton, QObject *parent);
+
+    // The rules field, or nullptr before the first "Rules" click.
+    QPlainTextEdit *rulesField() const { return rulesField_; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showRules();
+    void makeRulesField();
     void textChanged();
 
-    QPlainTextEdit *rulesField_;
-    QWidget *textArea_;
+    QWidget *window_;
+    QPlainTextEdit *rulesField_ = nullptr;
+    QWidget *textArea_ = nullptr;
 };
 
 } // namespace card

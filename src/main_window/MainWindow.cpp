@@ -50,7 +50,7 @@ MainWindow::MainWindow(ChatLink &link, QWidget *parent)
 
     using namespace controlName;
     connect(control<QCheckBox>(this, kOnTopBox), &QCheckBox::toggled, this, &MainWindow::setStayOnTop);
-    new RulesPanel(control<QPlainTextEdit>(this, kRulesText), control<QPushButton>(this, kRulesButton), this);
+    new RulesPanel(this, control<QPushButton>(this, kRulesButton), this);
     help_ = new HelpWindows(this);
     connect(control<QPushButton>(this, kHelpButton), &QPushButton::clicked, help_, &HelpWindows::showHelp);
     setKeyboardOrder();

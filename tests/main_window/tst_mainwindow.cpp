@@ -165,7 +165,8 @@ void TestMainWindow::stateAfterStartUp()
     QCOMPARE(w.findChild<QComboBox *>(QStringLiteral("BetType"))->currentText(), QStringLiteral("Win"));
     QVERIFY(w.findChild<QLineEdit *>(QStringLiteral("HostName"))->text().isEmpty());
     QVERIFY(!w.findChild<QCheckBox *>(QStringLiteral("StayOnTop"))->isChecked());
-    QVERIFY(w.findChild<QWidget *>(QStringLiteral("Text1"))->isHidden());
+    // The rules field is made on the first "Rules" click.
+    QVERIFY(!w.findChild<QWidget *>(QStringLiteral("Text1")));
 }
 
 void TestMainWindow::shutDownOrderAndSettings()
