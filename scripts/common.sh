@@ -68,6 +68,12 @@ wine_packages() {
         imagemagick xdotool zip unzip
 }
 
+# What building and booting the emulated 32-bit PC needs
+# (scripts/i386-guest.sh, scripts/i386-boot.sh).
+emulated_pc_packages() {
+    echo qemu-system-x86 qemu-user-static mmdebstrap arch-test e2fsprogs kmod cpio gzip
+}
+
 # build_tree DIR BUILD_TYPE [CMAKE_ARGS...]: configures and builds with Ninja.
 build_tree() {
     local dir=$1 type=$2
@@ -77,9 +83,29 @@ build_tree() {
 }
 
 # What the sanitizer tree needs besides CMake and Ninja: clang with its
-# sanitizer and libFuzzer runtimes, Qt and the test fonts.
+# sanitizer and libFuzzer runtimes, Qt and the test fonts. The runtimes
+# come in a package per clang version: the one of the clang that is
+# installed, or else of the one the `clang` package brings.
 sanitizer_packages() {
-    echo clang libclang-rt-14-dev $(qt_packages) fonts-liberation
+    echo clang "libclang-rt-$(clang_major)-dev" $(qt_packages) fonts-liberation
+}
+clang_major() {
+    local major
+    if command -v clang >/dev/null; then
+        clang -dumpversion | cut -d. -f1
+        return
+    fi
+    major=$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9]*\)$/\1/p' | head -1)
+    if [ -z "$major" ] && [ "$(id -u)" -eq 0 ]; then
+        # A fresh machine's package lists may be empty still.
+        apt-get -o DPkg::Lock::Timeout=600 update -qq
+        major=$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9]*\)$/\1/p' | head -1)
+    fi
+    [ -n "$major" ] || {
+        echo "cannot tell which clang the clang package brings" >&2
+        return 1
+    }
+    echo "$major"
 }
 
 # build_sanitized_tree DIR: everything, the tests and the fuzz targets, built

@@ -10,17 +10,21 @@
 #                           practice wadapi.dll, so that a double-click on
 #                           its racecard.exe opens the practice meeting
 #
-# Then it checks the zip: the programs and DLLs are of the right bitness,
-# every import of each program, and of each DLL and Qt plugin it loads,
-# resolves as Windows resolves it (the program's own folder, then Windows'
-# own DLLs), and the practice DLL exports exactly the six names the race
-# card asks for.
+# Then it checks the zip: no program or DLL holds an instruction newer
+# than SSE2 (scripts/check-instructions.sh), the programs and DLLs are of
+# the right bitness, every import of each program, and of each DLL and Qt
+# plugin it loads, resolves as Windows resolves it (the program's own
+# folder, then Windows' own DLLs), and the practice DLL exports exactly the
+# six names the race card asks for.
 #
 #   scripts/windows-package.sh [OUTPUT_DIR]   # default: the work tree
 #
 # RACECARD_PACKAGE_ARCH=x86_64 packs the 64-bit build the same way instead
 # (racecard-win64.zip), so that the package itself, its practice launcher
 # included, can be tried under Wine on a machine that runs no 32-bit code.
+# RACECARD_PACKAGE_BUILD=DIR packs from a Release tree already configured
+# for that architecture (scripts/windows-wine.sh passes its own) instead of
+# configuring build-win32 or build-win64.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/common.sh
@@ -40,10 +44,13 @@ name=racecard-win$bits
 ensure_packages $(windows_package_packages "$arch")
 
 qt=$(scripts/windows-qt.sh $arch)
-build=build-win$bits
-cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-$arch.cmake -DCMAKE_PREFIX_PATH="$qt" \
-    -DRACECARD_QT_MAJOR=5 -DRACECARD_BUILD_TESTS=OFF -DRACECARD_BUILD_BENCH=OFF >/dev/null
+build=${RACECARD_PACKAGE_BUILD:-}
+if [ -z "$build" ]; then
+    build=build-win$bits
+    cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-$arch.cmake -DCMAKE_PREFIX_PATH="$qt" \
+        -DRACECARD_QT_MAJOR=5 -DRACECARD_BUILD_TESTS=OFF -DRACECARD_BUILD_BENCH=OFF >/dev/null
+fi
 cmake --build $build --parallel "$(nproc)" --target racecard wadapi
 
 stage=$(mktemp -d)
@@ -82,8 +89,15 @@ for f in "$pkg/README.txt" "$pkg/Practice/README.txt"; do
     sed -i 's/\r*$/\r/' "$f"
 done
 
+binaries=$(find "$pkg" -iname '*.exe' -o -iname '*.dll' | sort)
+# What players run must run on the oldest CPU we promise (SSE2, nothing
+# newer): checked while the files still have the symbols that tell code
+# from data. The 64-bit zip only serves the checks under Wine here.
+if [ "$arch" = i686 ]; then
+    mapfile -t shipped <<<"$binaries"
+    scripts/check-instructions.sh "$triple-objdump" "${shipped[@]}"
+fi
 # Debug symbols only make the download larger (libstdc++ alone is 20 MB).
-binaries=$(find "$pkg" -iname '*.exe' -o -iname '*.dll')
 while read -r bin; do
     $triple-strip --strip-unneeded "$bin"
 done <<<"$binaries"
@@ -177,6 +191,10 @@ everything=$(find "$pkg" -iname '*.exe' -o -iname '*.dll' | sort)
 reached=$(printf '%s\n' "${checked[@]}" | sort -u)
 unreached=$(comm -23 <(echo "$everything") <(echo "$reached"))
 [ -z "$unreached" ] || fail "no program loads ${unreached//$pkg\//}"
+# Each card carries its manifest: run with the player's own rights.
+while read -r exe; do
+    grep -q 'requestedExecutionLevel level="asInvoker"' "$exe" || fail "${exe#"$pkg"/} carries no application manifest"
+done <<<"$programs"
 # The practice library must answer to exactly the names the loader asks for.
 loader_source=$(cat src/link/LoadedLinkLibrary.cpp)
 wanted=$(grep -o 'resolve("[A-Za-z]*")' <<<"$loader_source" | sed 's/resolve("\(.*\)")/\1/' | sort)

@@ -73,9 +73,19 @@ config=(
 extra_flags=
 case $arch in
 i686)
-    # The Qt that players get: small, since it is downloaded. No Qt Test,
-    # and no FreeType, which only the offscreen platform of the tests uses.
-    config+=(-optimize-size -no-feature-testlib -no-freetype)
+    # The Qt that players get: small, since it is downloaded, and no FreeType,
+    # which only the offscreen platform uses. Qt Test is built for the
+    # 32-bit tests of the emulated PC (scripts/windows-i386.sh); the zip
+    # leaves it out.
+    #
+    # No code for instruction sets above SSE2, which every PC that runs
+    # Windows 7 has: Qt would pick those paths only after asking the CPU,
+    # but GCC may keep one copy of an inline helper compiled for a newer CPU
+    # and call it from everywhere (a BMI2 shrx in Qt5Gui.dll killed the card
+    # on pre-2013 PCs). The package script checks the shipped files for
+    # such instructions.
+    config+=(-optimize-size -no-freetype
+        -no-sse3 -no-ssse3 -no-sse4.1 -no-sse4.2 -no-avx -no-avx2 -no-avx512)
     ;;
 x86_64)
     # Only the tests and the Wine checks run on this one: FreeType for the
@@ -118,7 +128,17 @@ compiler=$("$triple-g++-posix" -dumpfullversion)
 packages=$(dpkg-query -W -f='${Package} ${Version}\n' "g++-mingw-w64-${arch//_/-}-posix" \
     "binutils-mingw-w64-${arch//_/-}" mingw-w64-common)
 cache=${RACECARD_QT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/racecard-qt}
-key=$(printf '%s\n' "$arch" "$qt_version" "$compiler" "$packages" "$extra_flags" "${config[@]}" |
+# The compilers Qt is built with: the MinGW way on the posix thread model
+# (the plain triple's compilers are alternatives that may point at the
+# win32 variant), the extra flags last so that they win over Qt's own.
+# Qt's release link strips its DLLs (-Wl,-s); they keep their symbols here
+# so that the package's instruction check can tell code from the data that
+# MinGW's linker puts in the code section, and the package strips them.
+wrapper() {
+    printf '#!/bin/sh\nfor a; do shift; [ "$a" = -Wl,-s ] || set -- "$@" "$a"; done\n'
+    printf 'exec /usr/bin/%s-%s-posix "$@" %s\n' "$triple" "$1" "$extra_flags"
+}
+key=$(printf '%s\n' "$arch" "$qt_version" "$compiler" "$packages" "$(wrapper g++)" "${config[@]}" |
     sha256sum | cut -c1-12)
 prefix=$cache/qt5-$arch-$key
 
@@ -151,13 +171,10 @@ tree=$(find "$src" -mindepth 1 -maxdepth 1 -type d -name 'qtbase-opensource-src-
     exit 1
 }
 
-# Cross-compile the MinGW way on the posix thread model: the plain triple's
-# compilers are alternatives that may point at the win32 variant. The
-# extra flags come last, so that they win over Qt's own.
 tools=$(mktemp -d)
 trap 'rm -rf "$tools"' EXIT
 for t in gcc g++; do
-    printf '#!/bin/sh\nexec /usr/bin/%s-%s-posix "$@" %s\n' "$triple" "$t" "$extra_flags" >"$tools/$triple-$t"
+    wrapper $t >"$tools/$triple-$t"
     chmod +x "$tools/$triple-$t"
 done
 export PATH=$tools:$PATH

@@ -70,8 +70,9 @@ xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
 
 stop_wine
 echo "=== racecard.exe under Wine"
-# The 64-bit package, packed as the 32-bit one is, for its practice card.
-RACECARD_PACKAGE_ARCH=$arch scripts/windows-package.sh "$build" >/dev/null
+# The 64-bit package, packed as the 32-bit one is, for its practice card,
+# from the tree the suite ran on.
+RACECARD_PACKAGE_ARCH=$arch RACECARD_PACKAGE_BUILD=$build scripts/windows-package.sh "$build" >/dev/null
 [ -z "${RACECARD_WINE_SCREENSHOT:-}" ] || RACECARD_WINE_SCREENSHOT=$(realpath "$RACECARD_WINE_SCREENSHOT")
 export RACECARD_WINE_SCREENSHOT
 xvfb-run -a -s '-screen 0 1280x1024x24' scripts/wine-card-checks.sh "$build/bin" "$loader" "$build/racecard-win64.zip"

@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# Runs inside the emulated 32-bit PC (scripts/windows-i386.sh copies it into
+# the share as guest.sh): plays the players' zip under 32-bit Wine on a
+# virtual screen, as a player meets it.
+#   - unpacked into a folder whose name has non-ASCII letters and an
+#     apostrophe;
+#   - Practice\racecard.exe, started as a double-click starts it, opens the
+#     card and the practice chat room;
+#   - the main card with the practice wadapi.dll beside it: Get Runners
+#     fills the runner slots and a click shows a runner's details; a bet
+#     typed as a player types it goes to the host, whose "Booked" answer
+#     is in the practice chat; closing the card writes DazaRovu.ini and
+#     ends it with exit status 0.
+# A fault of the card fails the run, with Wine's backtrace and the module
+# bases in fault.txt.
+#
+# What it reads from and leaves in the share (/mnt/share):
+#   racecard-win32.zip, wine-card-lib.sh   in
+#   wine-started                           Wine ran a first program
+#   chat.txt, card.png                     the practice chat, the window
+#   fault.txt                              the backtrace of a fault
+set -euo pipefail
+share=/mnt/share
+loader=wine
+caption="Corvenna Race Card V.4"
+work=$(mktemp -d)
+# Everything is ten to thirty times slower here than on the machine itself.
+wait_limit=240
+settle=3
+card_output=$work/card.log
+. "$share/wine-card-lib.sh"
+
+# A fault shows as Wine's "Unhandled exception" and winedbg's backtrace in
+# the card's output; +loaddll adds where each DLL was loaded, so that a
+# fault address can be read as a DLL and an offset.
+export WINEDEBUG=fixme-all,+loaddll WINEDLLOVERRIDES="mscoree,mshtml="
+check_no_fault() {
+    if grep -qE 'Unhandled exception|Unhandled page fault|illegal instruction|Backtrace:' "$card_output"; then
+        {
+            echo "the card faulted ($1):"
+            grep -E -A40 'Unhandled|Backtrace:' "$card_output" | head -80
+            echo "module bases:"
+            grep -E 'loaddll.*Loaded' "$card_output" | sed 's/.*Loaded //' | sort -u
+        } >"$share/fault.txt"
+        fail "racecard.exe faulted ($1): see fault.txt"
+    fi
+}
+
+Xvfb :1 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+export DISPLAY=:1
+for _ in $(seq 60); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.5; done
+xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+
+wineserver -p
+$loader cmd /c exit 0 || fail "Wine did not start"
+echo "$(wine --version) started" >"$share/wine-started"
+set_dpi 96
+
+folder="/root/Zoë's Wettbüro"
+mkdir -p "$folder"
+unzip -q "$share/racecard-win32.zip" -d "$folder"
+cardir="$folder/racecard-win32"
+
+echo "-- the Practice folder's racecard.exe, double-clicked"
+# As Explorer starts it: through the shell, in its own folder, with no
+# console, so the practice library opens its chat room window.
+(cd "$cardir/Practice" && exec $loader start /wait racecard.exe >>"$card_output" 2>&1) &
+card=$!
+wait_for_windows "$caption" 1 || { check_no_fault "practice card"; fail "the practice racecard.exe did not start"; }
+wait_for_windows "Practice chat room" 1 || fail "the practice racecard.exe showed no practice chat room"
+close_card
+check_no_fault "practice card"
+[ -f "$cardir/Practice/DazaRovu.ini" ] || fail "the practice card kept no DazaRovu.ini in its folder"
+echo "   the card and the practice chat room opened; closed with exit status 0"
+
+echo "-- the card with the practice link beside it"
+cp "$cardir/Practice/wadapi.dll" "$cardir/"
+chat=$share/chat.txt
+: >"$chat"
+(cd "$cardir" && exec env WADAPI_PACE=0 WADAPI_SEED=5 WADAPI_ECHO=1 $loader ./racecard.exe \
+    >"$chat" 2>>"$card_output") &
+card=$!
+wait_for_windows "$caption" 1 || { check_no_fault "card"; fail "racecard.exe showed no window"; }
+sleep $((2 * settle))
+area=$(client_area)
+echo "   inside of the window: $area"
+[[ $area == 250x441+* ]] || fail "the window's inside is $area, not 250x441"
+left=$(cut -d+ -f2 <<<"$area")
+top=$(cut -d+ -f3 <<<"$area")
+# crop_sum W H X Y: a checksum of that part of the window in the last
+# screenshot.
+crop_sum() {
+    convert "$work/screen.png" -crop "$1x$2+$((left + $3))+$((top + $4))" +repage -format '%#' info:
+}
+
+# Get Runners (30, 6270 twips) until the host calls for bets: with
+# WADAPI_PACE=0 each fetch shows the next stage of the race.
+slots_before=$(convert "$work/screen.png" -crop "250x150+$left+$top" +repage -format '%k' info:)
+for _ in 1 2 3 4 5 6; do
+    click_at $((left + 36)) $((top + 428))
+    grep -q 'ready to accept your bets' "$chat" && break
+done
+grep -q 'ready to accept your bets' "$chat" || fail "the host never called for bets: $(tail -3 "$chat")"
+click_at $((left + 36)) $((top + 428))
+client_area >/dev/null
+slots_after=$(convert "$work/screen.png" -crop "250x150+$left+$top" +repage -format '%k' info:)
+echo "   colours in the runner slots: $slots_before before Get Runners, $slots_after after"
+((slots_after > slots_before + 3)) || fail "Get Runners filled no runner slots"
+
+# The third slot (0, 3 x 180 + 60 twips): the details (30, 2340 twips,
+# 3735 x 1545) fill in.
+details_before=$(crop_sum 240 100 4 158)
+click_at $((left + 60)) $((top + 44))
+client_area >/dev/null
+details_after=$(crop_sum 240 100 4 158)
+[ "$details_before" != "$details_after" ] || fail "a click on runner 3 showed no details"
+echo "   a click on runner 3 shows its details"
+
+# A bet as a player types it: the amount field (30, 4155 twips), 12.50, Tab,
+# runner 3, Tab, Each Way, Tab to Add, Space; then Send (2940, 5400).
+click_at $((left + 30)) $((top + 287))
+xdotool type --delay 150 '12.50'
+xdotool key --delay 300 Tab 3 Tab
+xdotool type --delay 150 'Each Way'
+xdotool key --delay 300 Tab space
+sleep "$settle"
+client_area >/dev/null
+convert "$work/screen.png" -crop "250x441+$left+$top" +repage "$share/card.png"
+click_at $((left + 223)) $((top + 370))
+deadline=$((SECONDS + wait_limit))
+until grep -q 'Booked Bet 12 on 3 Win' "$chat" && grep -q 'Booked Bet 12 on 3 Place' "$chat"; do
+    check_no_fault "sending"
+    [ "$SECONDS" -lt "$deadline" ] || fail "the host booked no 'Bet 12 on 3 Win' and 'Bet 12 on 3 Place': $(grep -a 'ESP from' "$chat" | tail -3)"
+    sleep 1
+done
+grep -a 'Booked Bet 12' "$chat" | sed 's/^/   /'
+
+# Closed as a player closes it: Alt+F4 on the card's window.
+stamp=$work/stamp
+touch "$stamp"
+sleep 1
+click_at $((left + 125)) $((top + 5))
+xdotool key alt+F4
+wait_for_card_end
+check_no_fault "closing"
+[ "$cardir/DazaRovu.ini" -nt "$stamp" ] || fail "closing the card did not write DazaRovu.ini"
+echo "   DazaRovu.ini written on close: $(tr -d '\r' <"$cardir/DazaRovu.ini" | paste -sd' ')"
+wineserver -k || true
+echo "the players' zip in the emulated PC: all checks passed"

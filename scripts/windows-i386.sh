@@ -1,0 +1,60 @@
+#!/usr/bin/env bash
+# Plays the players' zip, racecard-win32.zip, in an emulated 32-bit PC with
+# an old CPU (no SSE3 or later, see scripts/i386-boot.sh): the only run of
+# the 32-bit card itself, since this machine runs no 32-bit code.
+#
+#   scripts/windows-i386.sh [ZIP]   # default: racecard-win32.zip, packed
+#                                   # by scripts/windows-package.sh if absent
+#
+# Says plainly which of these happened: the emulated PC did not boot, Wine
+# did not start in it, the card faulted (with Wine's backtrace and where
+# each DLL was loaded), or a check failed (scripts/i386-card-checks.sh
+# says which).
+#
+# RACECARD_I386_SCREENSHOT=FILE keeps a picture of the card in the
+# emulated PC, with the bet typed (docs/racecard-i386.png in the README).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+. scripts/common.sh
+
+zip=${1:-racecard-win32.zip}
+[ -f "$zip" ] || [ -n "${1:-}" ] || scripts/windows-package.sh >/dev/null
+[ -f "$zip" ] || {
+    echo "no $zip to play" >&2
+    exit 1
+}
+guest=$(scripts/i386-guest.sh)
+
+share=$(mktemp -d)
+trap 'rm -rf "$share"' EXIT
+cp "$zip" "$share/racecard-win32.zip"
+cp scripts/i386-card-checks.sh "$share/guest.sh"
+cp scripts/wine-card-lib.sh "$share/"
+
+echo "=== the players' zip in the emulated 32-bit PC"
+status=0
+scripts/i386-boot.sh "$guest" "$share" || status=$?
+sed 's/^/   /' "$share/booted" 2>/dev/null || true
+[ -f "$share/guest.log" ] && cat "$share/guest.log"
+if [ -n "${RACECARD_I386_SCREENSHOT:-}" ] && [ -f "$share/card.png" ]; then
+    cp "$share/card.png" "$RACECARD_I386_SCREENSHOT"
+    echo "screenshot: $RACECARD_I386_SCREENSHOT"
+fi
+case $status in
+0)
+    exit 0
+    ;;
+3)
+    # i386-boot.sh said why already.
+    exit 1
+    ;;
+esac
+if [ ! -f "$share/wine-started" ]; then
+    echo "FAILED: Wine did not start in the emulated PC" >&2
+elif [ -f "$share/fault.txt" ]; then
+    echo "FAILED: the card faulted in the emulated PC" >&2
+    cat "$share/fault.txt" >&2
+else
+    echo "FAILED: the card in the emulated PC failed a check (exit status $status)" >&2
+fi
+exit 1

@@ -1,0 +1,94 @@
+# Helpers that start racecard.exe under Wine on an X display, look at its
+# window, click it and close it, as a player would. Sourced by
+# scripts/wine-card-checks.sh (64-bit Wine here) and
+# scripts/i386-card-checks.sh (32-bit Wine in the emulated PC).
+#
+# The caller sets:
+#   loader       the Wine loader that runs a Windows program
+#   caption      the card's window caption
+#   work         a scratch folder
+# and may set:
+#   wait_limit   seconds to wait for a window to come or go (default 60)
+#   settle       seconds a click or a start is given to take effect (1)
+#   card_output  where the card's output goes (/dev/null)
+wait_limit=${wait_limit:-60}
+settle=${settle:-1}
+card_output=${card_output:-/dev/null}
+
+fail() {
+    echo "FAIL: $*" >&2
+    exit 1
+}
+
+# Windows' own registry tool sets the display's dots per inch.
+set_dpi() {
+    $loader reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+}
+
+# count_windows NAME: sets `count` to how many X windows carry that
+# caption. A failing xwininfo fails the check rather than counting none.
+# A window that goes away while xwininfo walks the tree fails it once ("Bad
+# Drawable"), so only a failure that lasts five tries counts.
+count_windows() {
+    local tree try
+    for try in 1 2 3 4 5; do
+        tree=$(xwininfo -root -tree 2>&1) && break
+        [ "$try" -lt 5 ] || fail "xwininfo could not read the screen: $tree"
+        sleep 0.2
+    done
+    count=$(grep -cF "\"$1\": (" <<<"$tree" || true)
+}
+
+# wait_for_windows NAME COUNT [at-least]: waits up to wait_limit seconds
+# for COUNT windows of that caption, or for COUNT or more.
+wait_for_windows() {
+    local deadline=$((SECONDS + wait_limit))
+    while :; do
+        count_windows "$1"
+        [ "$count" -eq "$2" ] && return 0
+        [ "${3:-}" = at-least ] && [ "$count" -gt "$2" ] && return 0
+        [ "$SECONDS" -lt "$deadline" ] || return 1
+        sleep 0.5
+    done
+}
+
+# start_card DIR [VAR=VALUE...]: starts racecard.exe in DIR, its working
+# folder, and waits for its main window.
+start_card() {
+    local dir=$1
+    shift
+    (cd "$dir" && exec env "$@" $loader ./racecard.exe >>"$card_output" 2>&1) &
+    card=$!
+    # At least: a notice under the same caption may come up with it.
+    wait_for_windows "$caption" 1 at-least || fail "racecard.exe showed no window"
+    sleep $((2 * settle)) # let it finish painting
+}
+
+# wait_for_card_end: waits for the card's windows to go and its program to
+# end, and wants exit status 0.
+wait_for_card_end() {
+    local status=0
+    wait_for_windows "$caption" 0 || fail "racecard.exe did not close"
+    wait "$card" || status=$?
+    [ "$status" -eq 0 ] || fail "racecard.exe ended with exit status $status after a normal close"
+}
+
+# close_card: closes the window as a player does (taskkill without /f asks
+# it to close), waits for the program to end, and wants exit status 0.
+close_card() {
+    $loader taskkill /im racecard.exe >/dev/null 2>&1 || fail "taskkill could not ask racecard.exe to close"
+    wait_for_card_end
+}
+
+# client_area: WIDTHxHEIGHT+LEFT+TOP of the window's pale green, which is
+# exactly its inside: the window's own background shows along every edge.
+client_area() {
+    import -window root "$work/screen.png"
+    convert "$work/screen.png" -fill black +opaque '#C0FFC0' -format '%@' info:
+}
+
+# click_at X Y: a left click at screen pixels.
+click_at() {
+    xdotool mousemove "$1" "$2" click 1
+    sleep "$settle"
+}
