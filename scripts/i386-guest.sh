@@ -13,9 +13,11 @@
 # The result is cached outside the work tree, once per recipe, in
 # $RACECARD_GUEST_CACHE (default ~/.cache/racecard-i386): the key is this
 # script itself, which holds the package list and every file it writes
-# into the guest. A build is made in a staging folder and renamed into
+# into the guest; the installed system, the slow part, is kept apart under
+# a key of its own. A build is made in a staging folder and renamed into
 # place once it is whole.
 set -euo pipefail
+self=$(realpath "$0")
 cd "$(dirname "$0")/.."
 . scripts/common.sh
 
@@ -32,7 +34,7 @@ guest_packages=(
 ensure_packages $(emulated_pc_packages)
 
 cache=${RACECARD_GUEST_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/racecard-i386}
-key=$(sha256sum "$0" | cut -c1-12)
+key=$(sha256sum "$self" | cut -c1-12)
 guest=$cache/guest-$key
 if [ -f "$guest/.complete" ]; then
     echo "$guest"
@@ -50,46 +52,60 @@ fi
     echo "building the emulated PC needs root (mmdebstrap, binfmt_misc)" >&2
     exit 1
 }
-
 start=$SECONDS
-stage=$cache/stage-$key
-rm -rf "$stage"
-mkdir -p "$stage"
-root=$stage/root
 
-# The i386 install scripts run under qemu-user. The kernel hands i386
-# programs to it only through binfmt_misc, which a container may not have
-# mounted; F opens the interpreter now, so it also works inside the chroot.
-binfmt=/proc/sys/fs/binfmt_misc
-[ -f $binfmt/register ] || mount -t binfmt_misc binfmt_misc $binfmt
-if [ ! -f $binfmt/qemu-i386 ]; then
-    printf '%s' ':qemu-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/usr/bin/qemu-i386-static:F' \
-        >$binfmt/register
+# install_system TARBALL: the installed Debian system, as mmdebstrap makes
+# it. It is the slow part, so it is kept on its own, keyed by this function
+# and the package list: a change to what follows it does not redo it.
+install_system() {
+    # mkinitramfs never finishes under qemu-user, and the guest boots from
+    # a RAM disk made below instead: the kernel's hook is kept from running
+    # it. Documentation and translations only make the disk larger.
+    mmdebstrap --quiet --arch=i386 --variant=apt --mode=root --format=tar \
+        --aptopt='APT::Install-Recommends "false"' \
+        --aptopt='Acquire::Check-Valid-Until "false"' \
+        --dpkgopt='path-exclude=/usr/share/doc/*' --dpkgopt='path-exclude=/usr/share/man/*' \
+        --dpkgopt='path-exclude=/usr/share/locale/*' --dpkgopt='path-exclude=/usr/share/info/*' \
+        --essential-hook='chroot "$1" dpkg-divert --quiet --local --rename --add /usr/sbin/update-initramfs' \
+        --essential-hook='ln -s /bin/true "$1/usr/sbin/update-initramfs"' \
+        --include="$(IFS=,; echo "${guest_packages[*]}")" \
+        "$suite" "$1"
+}
+system_key=$(printf '%s\n' "$suite" "${guest_packages[@]}" "$(declare -f install_system)" | sha256sum | cut -c1-12)
+system=$cache/system-$system_key.tar
+if [ ! -f "$system" ]; then
+    # The i386 install scripts run under qemu-user. The kernel hands i386
+    # programs to it only through binfmt_misc, which a container may not
+    # have mounted; F opens the interpreter now, so that it also works
+    # inside the chroot.
+    binfmt=/proc/sys/fs/binfmt_misc
+    [ -f $binfmt/register ] || mount -t binfmt_misc binfmt_misc $binfmt
+    if [ ! -f $binfmt/qemu-i386 ]; then
+        printf '%s' ':qemu-i386:M::\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00:\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff:/usr/bin/qemu-i386-static:F' \
+            >$binfmt/register
+    fi
+    arch-test i386 >/dev/null || {
+        echo "i386 programs do not run here even under qemu-user" >&2
+        exit 1
+    }
+    echo "Installing Debian $suite i386 for the emulated 32-bit PC" >&2
+    install_system "$system.part" >"$cache/mmdebstrap.log" 2>&1 || {
+        tail -30 "$cache/mmdebstrap.log" >&2
+        echo "mmdebstrap could not install the guest's system" >&2
+        exit 1
+    }
+    mv "$system.part" "$system"
+    echo "  packages installed in $((SECONDS - start)) s" >&2
 fi
-arch-test i386 >/dev/null || {
-    echo "i386 programs do not run here even under qemu-user" >&2
-    exit 1
-}
 
-echo "Building the emulated 32-bit PC (Debian $suite i386) in $stage" >&2
-# mkinitramfs never finishes under qemu-user, and the guest boots from a RAM
-# disk made below instead: the kernel's hook is kept from running it.
-# Documentation and translations only make the disk larger.
-mmdebstrap --quiet --arch=i386 --variant=apt --mode=root \
-    --aptopt='APT::Install-Recommends "false"' \
-    --aptopt='Acquire::Check-Valid-Until "false"' \
-    --dpkgopt='path-exclude=/usr/share/doc/*' --dpkgopt='path-exclude=/usr/share/man/*' \
-    --dpkgopt='path-exclude=/usr/share/locale/*' --dpkgopt='path-exclude=/usr/share/info/*' \
-    --essential-hook='chroot "$1" dpkg-divert --quiet --local --rename --add /usr/sbin/update-initramfs' \
-    --essential-hook='ln -s /bin/true "$1/usr/sbin/update-initramfs"' \
-    --include="$(IFS=,; echo "${guest_packages[*]}")" \
-    "$suite" "$root" >"$stage/mmdebstrap.log" 2>&1 || {
-    tail -30 "$stage/mmdebstrap.log" >&2
-    echo "mmdebstrap could not build the guest" >&2
-    exit 1
-}
-echo "  packages installed in $((SECONDS - start)) s" >&2
-
+echo "Making the emulated 32-bit PC in $cache" >&2
+stage=$cache/stage-$key
+# What an earlier recipe left: a PC is over a gigabyte.
+rm -rf "$cache"/stage-* "$cache"/system-*.part
+find "$cache" -maxdepth 1 -name 'system-*.tar' ! -name "${system##*/}" -delete
+mkdir -p "$stage/root"
+root=$stage/root
+tar -xpf "$system" --numeric-owner -C "$root"
 kver=$(ls "$root/lib/modules")
 cp "$root/boot/vmlinuz-$kver" "$stage/vmlinuz"
 
@@ -129,7 +145,7 @@ chmod +x "$root/usr/local/sbin/racecard-boot"
 initrd=$stage/initrd
 mkdir -p "$initrd"/{bin,dev,proc,sys,newroot,modules}
 cp "$root/bin/busybox" "$initrd/bin/busybox"
-modules=$(modprobe -d "$root" -S "$kver" --show-depends virtio_pci virtio_blk ext4 9pnet_virtio 9p |
+modules=$(modprobe -a -d "$root" -S "$kver" --show-depends virtio_pci virtio_blk ext4 9pnet_virtio 9p |
     sed -n 's/^insmod \([^ ]*\).*/\1/p' | awk '!seen[$0]++')
 i=0
 for m in $modules; do
@@ -178,7 +194,7 @@ RACECARD_GUEST_TIMEOUT=900 scripts/i386-boot.sh "$stage" "$share" || {
 }
 rm -rf "$share"
 touch "$stage/.complete"
-rm -rf "$guest"
+rm -rf "$cache"/guest-*
 mv "$stage" "$guest"
 echo "  emulated PC ready in $((SECONDS - start)) s" >&2
 echo "$guest"
