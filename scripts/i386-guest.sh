@@ -114,13 +114,17 @@ cp "$root/boot/vmlinuz-$kver" "$stage/vmlinuz"
 # then power off. There is no init system: the emulated PC does one job.
 cat >"$root/usr/local/sbin/racecard-boot" <<'EOF'
 #!/bin/bash
+export PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin
+# The system has no mount package (it is not essential): busybox mounts.
+mount() { busybox mount "$@"; }
+umount() { busybox umount "$@"; }
 mount -t proc proc /proc
 mount -t sysfs sys /sys
 mount -t devtmpfs dev /dev 2>/dev/null || true
 mkdir -p /dev/pts /dev/shm
 mount -t devpts devpts /dev/pts
 for d in /dev/shm /tmp /run; do mount -t tmpfs tmpfs "$d"; done
-hostname racecard-pc
+busybox hostname racecard-pc
 mkdir -p /mnt/share
 if mount -t 9p -o trans=virtio,version=9p2000.L,msize=262144 share /mnt/share; then
     echo "guest booted: $(uname -r), $(grep -m1 'model name' /proc/cpuinfo)" >/mnt/share/booted
