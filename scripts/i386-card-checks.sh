@@ -29,11 +29,14 @@ wait_limit=240
 settle=3
 card_output=$work/card.log
 . "$share/wine-card-lib.sh"
+# The card's output and the last screenshot stay beside the report.
+trap 'cp "$card_output" "$share/card.log" 2>/dev/null; cp "$work/screen.png" "$share/last-screen.png" 2>/dev/null; true' EXIT
 
 # A fault shows as Wine's "Unhandled exception" and winedbg's backtrace in
 # the card's output; +loaddll adds where each DLL was loaded, so that a
 # fault address can be read as a DLL and an offset.
-export WINEDEBUG=fixme-all,+loaddll WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEDEBUG=fixme-all WINEDLLOVERRIDES="mscoree,mshtml="
+card_debug=fixme-all,+loaddll
 check_no_fault() {
     if grep -qE 'Unhandled exception|Unhandled page fault|illegal instruction|Backtrace:' "$card_output"; then
         {
@@ -64,7 +67,7 @@ cardir="$folder/racecard-win32"
 echo "-- the Practice folder's racecard.exe, double-clicked"
 # As Explorer starts it: through the shell, in its own folder, with no
 # console, so the practice library opens its chat room window.
-(cd "$cardir/Practice" && exec $loader start /wait racecard.exe >>"$card_output" 2>&1) &
+(cd "$cardir/Practice" && exec env WINEDEBUG=$card_debug $loader start /wait racecard.exe >>"$card_output" 2>&1) &
 card=$!
 wait_for_windows "$caption" 1 || { check_no_fault "practice card"; fail "the practice racecard.exe did not start"; }
 wait_for_windows "Practice chat room" 1 || fail "the practice racecard.exe showed no practice chat room"
@@ -77,7 +80,7 @@ echo "-- the card with the practice link beside it"
 cp "$cardir/Practice/wadapi.dll" "$cardir/"
 chat=$share/chat.txt
 : >"$chat"
-(cd "$cardir" && exec env WADAPI_PACE=0 WADAPI_SEED=5 WADAPI_ECHO=1 $loader ./racecard.exe \
+(cd "$cardir" && exec env WINEDEBUG=$card_debug WADAPI_PACE=0 WADAPI_SEED=5 WADAPI_ECHO=1 $loader ./racecard.exe \
     >"$chat" 2>>"$card_output") &
 card=$!
 wait_for_windows "$caption" 1 || { check_no_fault "card"; fail "racecard.exe showed no window"; }
@@ -93,19 +96,26 @@ crop_sum() {
     convert "$work/screen.png" -crop "$1x$2+$((left + $3))+$((top + $4))" +repage -format '%#' info:
 }
 
-# Get Runners (30, 6270 twips) until the host calls for bets: with
-# WADAPI_PACE=0 each fetch shows the next stage of the race.
-slots_before=$(convert "$work/screen.png" -crop "250x150+$left+$top" +repage -format '%k' info:)
-for _ in 1 2 3 4 5 6; do
-    click_at $((left + 36)) $((top + 428))
-    grep -q 'ready to accept your bets' "$chat" && break
-done
-grep -q 'ready to accept your bets' "$chat" || fail "the host never called for bets: $(tail -3 "$chat")"
+# green_share W H X Y: how much of that part of the window, in per cent,
+# shows the window's own pale green in the last screenshot. The runner
+# slots cover it in their colours. (Wine here draws text without
+# smoothing, so counting colours says little.)
+green_share() {
+    convert "$work/screen.png" -crop "$1x$2+$((left + $3))+$((top + $4))" +repage \
+        -fill white -opaque '#C0FFC0' -fill black +opaque white -format '%[fx:int(100*mean)]' info:
+}
+
+# Get Runners (30, 6270 twips): with WADAPI_PACE=0 the first fetch shows
+# the host listing the runners up to its call for bets, and the next one
+# would close the betting, so it is clicked once. The slots (0, 240 twips,
+# 20 rows of 180) are to fill.
+slots_before=$(green_share 250 135 0 16)
 click_at $((left + 36)) $((top + 428))
+grep -q 'ready to accept your bets' "$chat" || fail "the host did not call for bets: $(tail -3 "$chat")"
 client_area >/dev/null
-slots_after=$(convert "$work/screen.png" -crop "250x150+$left+$top" +repage -format '%k' info:)
-echo "   colours in the runner slots: $slots_before before Get Runners, $slots_after after"
-((slots_after > slots_before + 3)) || fail "Get Runners filled no runner slots"
+slots_after=$(green_share 250 135 0 16)
+echo "   pale green where the runner slots are: $slots_before % before Get Runners, $slots_after % after"
+((slots_after + 10 < slots_before)) || fail "Get Runners filled no runner slots"
 
 # The third slot (0, 3 x 180 + 60 twips): the details (30, 2340 twips,
 # 3735 x 1545) fill in.

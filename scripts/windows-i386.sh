@@ -12,7 +12,9 @@
 # says which).
 #
 # RACECARD_I386_SCREENSHOT=FILE keeps a picture of the card in the
-# emulated PC, with the bet typed (docs/racecard-i386.png in the README).
+# emulated PC, with the bet typed (docs/racecard-i386.png in the README);
+# RACECARD_I386_KEEP=DIR keeps everything the run left in the share (the
+# chat, the card's output, the last screenshot, the serial console).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 . scripts/common.sh
@@ -36,6 +38,11 @@ status=0
 scripts/i386-boot.sh "$guest" "$share" || status=$?
 sed 's/^/   /' "$share/booted" 2>/dev/null || true
 [ -f "$share/guest.log" ] && cat "$share/guest.log"
+if [ -n "${RACECARD_I386_KEEP:-}" ]; then
+    mkdir -p "$RACECARD_I386_KEEP"
+    cp -r "$share"/. "$RACECARD_I386_KEEP"/
+    echo "what the emulated PC left: $RACECARD_I386_KEEP"
+fi
 if [ -n "${RACECARD_I386_SCREENSHOT:-}" ] && [ -f "$share/card.png" ]; then
     cp "$share/card.png" "$RACECARD_I386_SCREENSHOT"
     echo "screenshot: $RACECARD_I386_SCREENSHOT"
