@@ -8,15 +8,8 @@
 
 namespace card {
 
-namespace {
-SendPatience g_patience = kSendPatience;
-} // namespace
-
-const SendPatience &sendPatience() { return g_patience; }
-void setSendPatience(const SendPatience &patience) { g_patience = patience; }
-
-BetSender::BetSender(ChatLink &link, QObject *parent)
-    : QObject(parent), link_(link)
+BetSender::BetSender(ChatLink &link, const SendPatience &patience, QObject *parent)
+    : QObject(parent), link_(link), patience_(patience)
 {
     pause_.setSingleShot(true);
     // A client that asked for time gets all of it: no pause ends early.
@@ -74,7 +67,6 @@ void BetSender::tryBets()
         if (!betStarted_) {
             betStarted_ = true;
             told_ = false;
-            patience_ = g_patience;
             bound_ = QDeadlineTimer(patience_.boundMs, Qt::PreciseTimer);
             pauseMs_ = patience_.firstPauseMs;
         }

@@ -25,8 +25,8 @@ class SendProgress : public QObject {
     Q_OBJECT
 public:
     // window is the main window: the progress window and the report show
-    // beside it, and closing it cancels the send.
-    SendProgress(QWidget *window, ChatLink &link);
+    // beside it, and closing it cancels the send. patience is the sender's.
+    SendProgress(QWidget *window, ChatLink &link, const SendPatience &patience);
 
     // Starts sending lines (a copy: the list may change meanwhile) to
     // hostName, and returns. Does nothing while a send is under way.
@@ -44,6 +44,7 @@ private:
     void sendEnded(const SendReport &report);
 
     QWidget *window_;
+    const int progressAfterMs_;
     BetSender *sender_;
     QTimer showTimer_;
     QProgressDialog *dialog_ = nullptr;

@@ -30,7 +30,7 @@
 
 namespace card {
 
-MainWindow::MainWindow(ChatLink &link, QWidget *parent)
+MainWindow::MainWindow(ChatLink &link, const SendPatience &sendPatience, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint),
@@ -46,7 +46,7 @@ MainWindow::MainWindow(ChatLink &link, QWidget *parent)
     link_.open();
     new RacePanel(this, link_);
     restorePosition();
-    new BetPanel(this, link_);
+    new BetPanel(this, link_, sendPatience);
 
     using namespace controlName;
     connect(control<QCheckBox>(this, kOnTopBox), &QCheckBox::toggled, this, &MainWindow::setStayOnTop);

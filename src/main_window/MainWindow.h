@@ -11,6 +11,8 @@
 // runs start-up (opening the link), shut-down (closing it) and On Top.
 #pragma once
 
+#include "betting/BetSender.h"
+
 #include <QWidget>
 
 class QCloseEvent;
@@ -24,8 +26,9 @@ class MainWindow : public QWidget {
     Q_OBJECT
 public:
     // Start-up: opens the link, restores the saved position and prepares
-    // every control. The link must outlive the window.
-    explicit MainWindow(ChatLink &link, QWidget *parent = nullptr);
+    // every control. The link must outlive the window. "Send" waits for a
+    // busy client with sendPatience: the program passes kSendPatience.
+    MainWindow(ChatLink &link, const SendPatience &sendPatience, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // Tells the player, once, when the chat cannot be reached.

@@ -7,7 +7,6 @@
 #include "support/SentLines.h"
 
 #include <QElapsedTimer>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -21,7 +20,6 @@ class TestBetSender : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
     void send_data();
@@ -66,12 +64,6 @@ SendReport lastReport(const QSignalSpy &finished)
 void TestBetSender::initTestCase()
 {
     qRegisterMetaType<SendReport>(); // for the spies under Qt 5
-    setSendPatience(kTestPatience);
-}
-
-void TestBetSender::cleanupTestCase()
-{
-    setSendPatience(kSendPatience);
 }
 
 void TestBetSender::init()
@@ -145,7 +137,7 @@ void TestBetSender::send()
     link.isAvailable = available;
     link.statuses.assign(statuses.begin(), statuses.end());
 
-    BetSender sender(*chatLink);
+    BetSender sender(*chatLink, kTestPatience);
     QSignalSpy finished(&sender, &BetSender::finished);
     QVERIFY(sender.send(host, lines));
     QVERIFY(waitForEnd(sender));
@@ -173,7 +165,7 @@ void TestBetSender::sendsTheBookInSortedOrder()
     book.add("50", "9", "Win");
     book.add("100", "3", "Each Way");
     link.statuses = {"0", "0", "0"};
-    BetSender sender(*chatLink);
+    BetSender sender(*chatLink, kTestPatience);
     QSignalSpy finished(&sender, &BetSender::finished);
     sender.send("Tote", book.lines());
     QVERIFY(waitForEnd(sender));
@@ -185,9 +177,8 @@ void TestBetSender::pausesGrowAndTheBoundHolds()
 {
     // Busy for good. With pauses of 1, 2, 4, 8 and then 16 ms, 300 ms hold
     // about 20 tries; a pause that did not grow would give hundreds.
-    setSendPatience({1, 16, 300, 1000});
     link.status("6");
-    BetSender sender(*chatLink);
+    BetSender sender(*chatLink, {1, 16, 300, 1000});
     QSignalSpy waiting(&sender, &BetSender::waiting);
     QSignalSpy finished(&sender, &BetSender::finished);
     QElapsedTimer clock;
@@ -195,7 +186,6 @@ void TestBetSender::pausesGrowAndTheBoundHolds()
     sender.send("Tote", kThree);
     QVERIFY(waitForEnd(sender));
     const qint64 took = clock.elapsed();
-    setSendPatience(kTestPatience);
 
     QVERIFY2(took >= 300, qPrintable(QString::number(took)));
     QVERIFY2(link.sent.size() >= 3 && link.sent.size() <= 40, qPrintable(QString::number(link.sent.size())));
@@ -215,7 +205,7 @@ void TestBetSender::eventLoopRunsWhileABetWaits()
         link.status(QByteArray(text) == kThree[1].toLatin1() && !free ? "6" : "0");
     };
     QTimer::singleShot(20, [&] { free = true; });
-    BetSender sender(*chatLink);
+    BetSender sender(*chatLink, kTestPatience);
     QSignalSpy finished(&sender, &BetSender::finished);
     sender.send("Tote", kThree);
     QVERIFY(waitForEnd(sender));
@@ -226,7 +216,7 @@ void TestBetSender::eventLoopRunsWhileABetWaits()
 void TestBetSender::sendWhileSendingDoesNothing()
 {
     link.onCommunicate = [&](char *, char *) { link.status(link.sent.size() < 3 ? "6" : "0"); };
-    BetSender sender(*chatLink);
+    BetSender sender(*chatLink, kTestPatience);
     QSignalSpy finished(&sender, &BetSender::finished);
     bool refused = false;
     connect(&sender, &BetSender::waiting, this, [&] { refused = !sender.send("Tote", {"Bet 1 on 1 Win"}); });
@@ -246,7 +236,7 @@ void TestBetSender::listChangedDuringTheSendIsNotSent()
     QStringList list = kThree;
     QString host = QStringLiteral("Tote");
     link.onCommunicate = [&](char *, char *) { link.status(link.sent.size() < 3 ? "6" : "0"); };
-    BetSender sender(*chatLink);
+    BetSender sender(*chatLink, kTestPatience);
     QSignalSpy finished(&sender, &BetSender::finished);
     connect(&sender, &BetSender::waiting, this, [&] {
         list = QStringList{"Bet 5 on 5 Win"};
@@ -263,7 +253,7 @@ void TestBetSender::listChangedDuringTheSendIsNotSent()
 void TestBetSender::cancelDuringAPause()
 {
     link.statuses = {"0", "6"};
-    BetSender sender(*chatLink);
+    BetSender sender(*chatLink, kTestPatience);
     QSignalSpy finished(&sender, &BetSender::finished);
     connect(&sender, &BetSender::waiting, &sender, [&] { QTimer::singleShot(5, &sender, &BetSender::cancel); });
     QElapsedTimer clock;
@@ -282,10 +272,8 @@ void TestBetSender::cancelEndsTheSendAtItsNextStep()
 {
     // Pauses far longer than the test waits: only a cancel that cuts the
     // pause short ends the send in time.
-    setSendPatience({5000, 5000, 20000, 1000});
-    const auto restore = qScopeGuard([] { setSendPatience(kTestPatience); });
     link.statuses = {"0", "6"};
-    BetSender sender(*chatLink);
+    BetSender sender(*chatLink, {5000, 5000, 20000, 1000});
     QSignalSpy finished(&sender, &BetSender::finished);
     QVERIFY(sender.send("Tote", kThree));
     QCOMPARE(link.sent.size(), 2); // the first went, the second was busy
@@ -316,7 +304,7 @@ void TestBetSender::theBoundRestartsForEachBet()
         }
         link.status(betClock.elapsed() < kTestPatience.boundMs / 2 ? "6" : "0");
     };
-    BetSender sender(*chatLink);
+    BetSender sender(*chatLink, kTestPatience);
     QSignalSpy finished(&sender, &BetSender::finished);
     QElapsedTimer clock;
     clock.start();
@@ -332,7 +320,7 @@ void TestBetSender::theBoundRestartsForEachBet()
 void TestBetSender::deletedDuringAPause()
 {
     link.status("6");
-    auto *sender = new BetSender(*chatLink);
+    auto *sender = new BetSender(*chatLink, kTestPatience);
     QSignalSpy finished(sender, &BetSender::finished);
     qsizetype triesBeforeDelete = -1;
     QTimer::singleShot(5, [&] {

@@ -42,7 +42,6 @@ class TestSendProgress : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
     void cleanup();
     void slowClientGetsEveryBetWhileTheWindowStaysLive();
     void stuckClientEndsWithAWord();
@@ -54,7 +53,8 @@ private Q_SLOTS:
 
 private:
     // Starts the window over the library given, or a recording stand-in.
-    void open(std::unique_ptr<LinkLibrary> library = std::make_unique<RecordingLink>());
+    void open(std::unique_ptr<LinkLibrary> library = std::make_unique<RecordingLink>(),
+              const SendPatience &patience = kTestPatience);
     const test::WindowDriver &driver() const { return fixture_->driver(); }
     MainWindow &window() const { return fixture_->window(); }
     void addBets();
@@ -73,12 +73,6 @@ private:
 void TestSendProgress::initTestCase()
 {
     QVERIFY(QDir::setCurrent(dir_.path()));
-    setSendPatience(kTestPatience);
-}
-
-void TestSendProgress::cleanupTestCase()
-{
-    setSendPatience(kSendPatience);
 }
 
 void TestSendProgress::cleanup()
@@ -86,9 +80,9 @@ void TestSendProgress::cleanup()
     fixture_.reset();
 }
 
-void TestSendProgress::open(std::unique_ptr<LinkLibrary> library)
+void TestSendProgress::open(std::unique_ptr<LinkLibrary> library, const SendPatience &patience)
 {
-    fixture_ = std::make_unique<test::WindowFixture>(std::move(library));
+    fixture_ = std::make_unique<test::WindowFixture>(std::move(library), patience);
     QVERIFY(fixture_->showActive());
 }
 
@@ -139,14 +133,12 @@ void TestSendProgress::slowClientGetsEveryBetWhileTheWindowStaysLive()
 
 void TestSendProgress::stuckClientEndsWithAWord()
 {
-    setSendPatience({2, 20, 300, 200});
-    open();
+    open(std::make_unique<RecordingLink>(), {2, 20, 300, 200});
     RecordingLink &link = fixture_->link();
     addBets();
     link.status("6"); // and never another word
     driver().click("SendBet");
     QVERIFY(sendEnds());
-    setSendPatience(kTestPatience);
 
     QVERIFY(report());
     QCOMPARE(report()->text(), QStringLiteral("These bets were not sent, because the chat link did not take them:\n")
