@@ -36,6 +36,7 @@ public:
     };
 
     // Ascending by their lines, letter case ignored: the order shown and sent.
+    // Only tests read the bets as values, to check them against lines().
     const QList<Bet> &bets() const { return bets_; }
     // The bets' lines, in the same order.
     QStringList lines() const;

@@ -27,6 +27,7 @@ public:
     // "Send" waits for the client with the patience given.
     BetPanel(QWidget *window, ChatLink &link, const SendPatience &patience);
 
+    // Only tests read it: the list shows the index Delete acts on only while a line stands there.
     const BetBook &book() const { return book_; }
 
 private:

@@ -23,8 +23,6 @@ public:
     // window holds the controls named in the main window's layout table.
     RacePanel(QWidget *window, ChatLink &link);
 
-    const RaceReader &reader() const { return reader_; }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
