@@ -36,7 +36,7 @@ MainWindow::MainWindow(ChatLink &link, const SendPatience &sendPatience, QWidget
                           | Qt::WindowCloseButtonHint),
       link_(link)
 {
-    applyWindowSpec(this, mainWindowSpec());
+    applyWindowRow(this, mainWindowRow());
     setWindowIcon(cardIcon());
     setFixedSize(size());
     createControls(this, mainWindowControls());
