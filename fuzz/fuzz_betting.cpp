@@ -172,8 +172,8 @@ QStringList expectedLines(const QString &amountText, const QString &runnerText, 
     const std::optional<double> runner = referenceValue(runnerText);
     if (!amount || !runner || *amount < 1 || *runner < 1 || *runner > 20)
         return {};
-    const QString s = QStringLiteral("Bet ") + statusText(*amount) + QStringLiteral(" on ") + statusText(*runner)
-        + u' ';
+    const QString s = QStringLiteral("Bet ") + trimmedNumberText(*amount) + QStringLiteral(" on ")
+        + trimmedNumberText(*runner) + u' ';
     if (type == QLatin1String("Each Way"))
         return {s + QStringLiteral("Win"), s + QStringLiteral("Place")};
     return {s + type};

@@ -96,7 +96,7 @@ void checkSlots(const RaceReader &reader)
         require(cut > 0, "a caption starts with its runner's number", slot.caption);
         const QString number = slot.caption.left(cut);
         const std::optional<double> n = value(number);
-        require(n && statusText(*n) == number, "a caption's number is written as number text", slot.caption);
+        require(n && trimmedNumberText(*n) == number, "a caption's number is written as number text", slot.caption);
         require(std::nearbyint(*n) == i, "a runner sits in the slot of its number",
                 QStringLiteral("slot %1: %2").arg(i).arg(slot.caption));
         const QString name = slot.caption.mid(cut + 2);

@@ -12,7 +12,7 @@ QString amountRule(const QString &text)
     if (!read)
         return QString(); // the field's next change turns this into "0"
     const double v = std::floor(qBound(0.0, *read, kMaxAmount));
-    return statusText(v);
+    return trimmedNumberText(v);
 }
 
 QString settledAmount(const QString &text)
@@ -45,7 +45,7 @@ QString quickStake(const QString &text, Qt::MouseButton button)
     const double inc = quickStakeStep(button);
     // Setting the sum runs the amount rule, which caps it; the cap on more
     // than six characters then finds nothing left to do.
-    return settledAmount(statusText(*current + inc));
+    return settledAmount(trimmedNumberText(*current + inc));
 }
 
 QStringList betTypeChoices()

@@ -61,7 +61,7 @@ public:
     // done nothing, while another send is under way.
     bool send(const QString &hostName, const QStringList &lines);
 
-    bool isSending() const { return sending_; }
+    bool isSending() const { return sendUnderWay_; }
 
     // Ends the send at its next step, which comes at once; what has not
     // gone is reported unsent.
@@ -81,15 +81,15 @@ private:
     ChatLink &link_;
     const SendPatience patience_;
     QTimer pause_;
-    bool sending_ = false;
+    bool sendUnderWay_ = false;
     bool cancelled_ = false;
     // The send under way: a copy of what was asked, the bet being tried,
-    // and its bound and next pause.
+    // whether waiting() has gone out for it, and its bound and next pause.
     QString hostName_;
     QStringList lines_;
     qsizetype bet_ = 0;
     bool betStarted_ = false;
-    bool told_ = false;
+    bool waitingSignalled_ = false;
     QDeadlineTimer bound_;
     int pauseMs_ = 0;
     SendReport report_;

@@ -40,7 +40,7 @@ std::optional<RunnerEntry> readEntry(const QString &p, qsizetype numberAt)
     const std::optional<int> slot = slotFor(*n);
     if (!slot)
         return std::nullopt;
-    return RunnerEntry{*slot, statusText(*n) + QStringLiteral(". ") + trim(left(s, colon - 1))};
+    return RunnerEntry{*slot, trimmedNumberText(*n) + QStringLiteral(". ") + trim(left(s, colon - 1))};
 }
 
 } // namespace
