@@ -11,6 +11,7 @@
 
 #include "betting/BetBook.h"
 #include "betting/BetEntry.h"
+#include "controls/Layout.h"
 #include "text/TextHelpers.h"
 
 #include <QRegularExpression>
@@ -170,7 +171,7 @@ QStringList expectedLines(const QString &amountText, const QString &runnerText, 
 {
     const std::optional<double> amount = referenceValue(amountText);
     const std::optional<double> runner = referenceValue(runnerText);
-    if (!amount || !runner || *amount < 1 || *runner < 1 || *runner > 20)
+    if (!amount || !runner || *amount < 1 || *runner < 1 || *runner > kRunnerCount)
         return {};
     const QString s = QStringLiteral("Bet ") + trimmedNumberText(*amount) + QStringLiteral(" on ")
         + trimmedNumberText(*runner) + u' ';

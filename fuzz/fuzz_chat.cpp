@@ -84,7 +84,7 @@ void checkSlots(const RaceReader &reader)
 {
     const auto &slots = reader.slots();
     require(slots[0].caption == QLatin1String("Runners"), "the header reads Runners", slots[0].caption);
-    for (int i = 1; i < RaceReader::kSlotCount; ++i) {
+    for (int i = 1; i <= kRunnerCount; ++i) {
         const RunnerSlot &slot = slots[i];
         require(slot.opaque == !slot.caption.isEmpty(), "a slot is opaque exactly while it holds a runner",
                 QStringLiteral("slot %1: %2").arg(i).arg(slot.caption));
@@ -118,8 +118,8 @@ void checkRunnerLines(const RaceReader &reader, const QStringList &lines)
 void clickEverySlot(RaceReader &reader)
 {
     const QString everything = reader.runnerLines().join(u' ');
-    for (int i = -1; i <= RaceReader::kSlotCount; ++i) {
-        const bool filled = i >= 1 && i < RaceReader::kSlotCount && !reader.slots()[i].caption.isEmpty();
+    for (int i = -1; i <= kRunnerCount + 1; ++i) {
+        const bool filled = i >= 1 && i <= kRunnerCount && !reader.slots()[i].caption.isEmpty();
         const QString caption = filled ? reader.slots()[i].caption : QString();
         const std::optional<RunnerDetails> details = reader.runnerClicked(i);
         require(details.has_value() == filled, "only a filled slot shows details", QString::number(i));
@@ -150,7 +150,7 @@ void click(RaceReader &reader, ChatLink &link, const QStringList &lines, QString
     if (host.isEmpty()) {
         require(reader.resumeMarker() == resumeBefore, "with no host the resume marker stays");
         require(reader.runnerLines().isEmpty(), "with no host there are no runner lines");
-        for (int i = 1; i < RaceReader::kSlotCount; ++i)
+        for (int i = 1; i <= kRunnerCount; ++i)
             require(reader.slots()[i].caption == slotsBefore[i].caption
                         && reader.slots()[i].opaque == slotsBefore[i].opaque,
                     "with no host the slots keep what they held");

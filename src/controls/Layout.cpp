@@ -18,7 +18,7 @@ constexpr std::uint32_t kPeach = 0xFFE0C0;
 constexpr std::uint32_t kDarkRed = 0xC00000;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 
-constexpr const char *kRunnerNames[21] = {
+constexpr const char *kRunnerNames[kRunnerCount + 1] = {
     "Runner(0)",  "Runner(1)",  "Runner(2)",  "Runner(3)",  "Runner(4)",  "Runner(5)",  "Runner(6)",
     "Runner(7)",  "Runner(8)",  "Runner(9)",  "Runner(10)", "Runner(11)", "Runner(12)", "Runner(13)",
     "Runner(14)", "Runner(15)", "Runner(16)", "Runner(17)", "Runner(18)", "Runner(19)", "Runner(20)",
@@ -28,11 +28,12 @@ constexpr const char *kRunnerNames[21] = {
 // 180, so neighbouring slots overlap by 20 twips, as they always have.
 constexpr ControlRow runnerSlot(int r)
 {
-    const bool leftColumn = r <= 10;
+    constexpr int kColumnLength = kRunnerCount / 2;
+    const bool leftColumn = r <= kColumnLength;
     const bool odd = r % 2 == 1;
     const std::uint32_t colour = leftColumn == odd ? kPink : kCyan;
     return {kRunnerNames[r], ControlKind::Label, "",
-            leftColumn ? 0 : 1900, 180 * (leftColumn ? r : r - 10) + 60,
+            leftColumn ? 0 : 1900, 180 * (leftColumn ? r : r - kColumnLength) + 60,
             leftColumn ? 1900 : 1905, 200, colour, kSystemColour, &kSerif, Transparent | Pressable};
 }
 
@@ -42,7 +43,7 @@ constexpr auto runnerSlots(std::index_sequence<R...>)
     return std::array<ControlRow, sizeof...(R)>{runnerSlot(int(R) + 1)...};
 }
 
-constexpr std::array<ControlRow, 20> kSlots = runnerSlots(std::make_index_sequence<20>());
+constexpr std::array<ControlRow, kRunnerCount> kSlots = runnerSlots(std::make_index_sequence<kRunnerCount>());
 
 constexpr ControlRow kRunnerHeader{"Runner(0)", ControlKind::Label, "Runners", 0, 0, 3795, 195,
                                    kPaleGreen, kSystemColour, &kSansLargeBold, Centred};

@@ -63,6 +63,11 @@ struct WindowRow {
 // The row named name; it must exist.
 const ControlRow &controlRow(std::span<const ControlRow> rows, const char *name);
 
+// Runners are numbered 1 to kRunnerCount, and each has a slot of its own:
+// the first half down the left column, the rest down the right. Slot 0,
+// above them, is the header.
+inline constexpr int kRunnerCount = 20;
+
 // "Runner(0)" (the header) to "Runner(20)".
 const char *runnerSlotName(int index);
 

@@ -9,7 +9,6 @@
 #include "info/RulesPanel.h"
 #include "link/ChatLink.h"
 #include "race/RacePanel.h"
-#include "race/RaceReader.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -68,7 +67,7 @@ void MainWindow::setKeyboardOrder()
     for (const char *name : {kAmountField, kRunnerField, kBetTypeField, kAddButton, kBetList, kDeleteButton,
                              kClearButton, kSendButton, kHostField, kGetRunnersButton})
         order.push_back(control<QWidget>(this, name));
-    for (int i = 1; i < RaceReader::kSlotCount; ++i)
+    for (int i = 1; i <= kRunnerCount; ++i)
         order.push_back(control<QWidget>(this, runnerSlotName(i)));
     for (const char *name : {kHelpButton, kRulesButton, kOnTopBox})
         order.push_back(control<QWidget>(this, name));

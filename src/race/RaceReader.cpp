@@ -34,7 +34,7 @@ QString RaceReader::getRunners(const QByteArray &rawChat, const QString &hostFie
 std::optional<RunnerDetails> RaceReader::runnerClicked(int index)
 {
     resetHeader();
-    if (index < 1 || index >= kSlotCount || slots_[index].caption.isEmpty())
+    if (index < 1 || index > kRunnerCount || slots_[index].caption.isEmpty())
         return std::nullopt;
     return RunnerDetails{runnerDescription(runnerLines_, index), slots_[index].caption, numberText(index)};
 }

@@ -14,6 +14,8 @@
 // The panel then refreshes its controls from slots().
 #pragma once
 
+#include "controls/Layout.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -31,6 +33,9 @@ struct RunnerSlot {
     bool opaque = false;
 };
 
+// The header, then the slots of runners 1 to kRunnerCount.
+using RunnerSlots = std::array<RunnerSlot, kRunnerCount + 1>;
+
 // What a click on a filled slot shows.
 struct RunnerDetails {
     QString description;  // the runner's description up to its form guide
@@ -40,8 +45,6 @@ struct RunnerDetails {
 
 class RaceReader {
 public:
-    static constexpr int kSlotCount = 21; // the header and runners 1 to 20
-
     RaceReader();
 
     // The whole "Get Runners" click once the chat text has been fetched, as
@@ -61,7 +64,7 @@ public:
     // Only tests read these two: the window sees them through runnerClicked() and the next click.
     const QStringList &runnerLines() const { return runnerLines_; }
     const QString &resumeMarker() const { return resumeMarker_; }
-    const std::array<RunnerSlot, kSlotCount> &slots() const { return slots_; }
+    const RunnerSlots &slots() const { return slots_; }
 
 private:
     qsizetype unreadStart(const ChatSnapshot &chat) const;
@@ -71,7 +74,7 @@ private:
 
     QStringList runnerLines_;
     QString resumeMarker_;
-    std::array<RunnerSlot, kSlotCount> slots_;
+    RunnerSlots slots_;
 };
 
 } // namespace card

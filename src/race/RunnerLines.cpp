@@ -1,5 +1,6 @@
 #include "RunnerLines.h"
 
+#include "controls/Layout.h"
 #include "text/TextHelpers.h"
 
 #include <cmath>
@@ -21,7 +22,7 @@ bool spokenBy(QStringView line, const QString &host)
 std::optional<int> slotFor(double n)
 {
     const double r = std::nearbyint(n); // ties to even in the default rounding mode
-    if (!(r >= 0 && r <= 20))
+    if (!(r >= 0 && r <= kRunnerCount))
         return std::nullopt;
     return int(r);
 }

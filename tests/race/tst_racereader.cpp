@@ -23,7 +23,7 @@ QStringList filledSlots(const RaceReader &reader)
 {
     QStringList out;
     const auto &slots = reader.slots();
-    for (int i = 1; i < RaceReader::kSlotCount; ++i) {
+    for (int i = 1; i <= kRunnerCount; ++i) {
         if (!slots[i].caption.isEmpty() || slots[i].opaque) {
             out << QString::number(i) + u'|' + slots[i].caption;
             if (!slots[i].opaque || slots[i].caption.isEmpty())
@@ -252,7 +252,7 @@ void TestRaceReader::clickOnHeaderOrEmptySlot()
     QString hostName;
     hostName = reader.getRunners(test::raceFixture("broken_runner_lines.txt"), hostName); // a 0 line wrote the header
     QCOMPARE(reader.slots()[0].caption, QStringLiteral("Runners"));
-    for (int index : {0, 4, 20, -1, 21})
+    for (int index : {0, 4, kRunnerCount, -1, kRunnerCount + 1})
         QVERIFY2(!reader.runnerClicked(index), qPrintable(QString::number(index)));
     QCOMPARE(reader.slots()[0].caption, QStringLiteral("Runners"));
 }
