@@ -43,8 +43,8 @@ QString quickStake(const QString &text, Qt::MouseButton button)
     if (!current)
         return settledAmount(text);
     const double inc = quickStakeStep(button);
-    // Setting the sum runs the amount rule, which caps it; the cap on more
-    // than six characters then finds nothing left to do.
+    // Settled here, so a sum past kMaxAmount comes back as kMaxAmount, and
+    // setting it in the field leaves the amount rule nothing to change.
     return settledAmount(trimmedNumberText(*current + inc));
 }
 

@@ -1,6 +1,10 @@
-// Window and control layouts as data, in twips (1/1440 inch, 15 to a pixel
-// at 96 dpi), the unit the race card's measurements were taken in. The
-// windows create every control from these tables through one factory.
+// The layout tables: each window and each of its controls is a row, placed
+// in twips (1/1440 inch, 15 to a pixel at 96 dpi), the unit the race card's
+// measurements were taken in. This file holds the row types and the main
+// window's table; the help and about windows' tables are in
+// info/HelpLayout.h. The control factory makes the windows and their
+// controls from the rows; only the notices and the send's progress window
+// are Qt's own dialogs, outside the tables.
 #pragma once
 
 #include <cstdint>
@@ -71,7 +75,8 @@ inline constexpr int kRunnerCount = 20;
 // "Runner(0)" (the header) to "Runner(20)".
 const char *runnerSlotName(int index);
 
-// The main window and its visible controls, runner slots included.
+// The main window and its controls: the runner slots, the rest, and the
+// rules field, which is hidden and made on first use.
 const WindowRow &mainWindowRow();
 std::span<const ControlRow> mainWindowControls();
 
