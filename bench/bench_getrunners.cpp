@@ -189,7 +189,8 @@ int main(int argc, char **argv)
     // 20 000 lines is about 1 MB, a long evening's chat.
     for (int lines : {10000, 20000, 100000, 1000000})
         report("evening", lines, true);
-    // No host has spoken: every chat line is kept and decoded.
+    // No host has spoken: the click rewrites the scratch file and looks for
+    // the host, and reads no lines.
     for (int lines : {10000, 100000, 1000000})
         report("no host", lines, false);
     return 0;

@@ -11,6 +11,7 @@
 
 #include "betting/BetBook.h"
 #include "betting/BetEntry.h"
+#include "controls/Layout.h"
 #include "text/TextHelpers.h"
 
 #include <QRegularExpression>
@@ -170,10 +171,10 @@ QStringList expectedLines(const QString &amountText, const QString &runnerText, 
 {
     const std::optional<double> amount = referenceValue(amountText);
     const std::optional<double> runner = referenceValue(runnerText);
-    if (!amount || !runner || *amount < 1 || *runner < 1 || *runner > 20)
+    if (!amount || !runner || *amount < 1 || *runner < 1 || *runner > kRunnerCount)
         return {};
-    const QString s = QStringLiteral("Bet ") + statusText(*amount) + QStringLiteral(" on ") + statusText(*runner)
-        + u' ';
+    const QString s = QStringLiteral("Bet ") + trimmedNumberText(*amount) + QStringLiteral(" on ")
+        + trimmedNumberText(*runner) + u' ';
     if (type == QLatin1String("Each Way"))
         return {s + QStringLiteral("Win"), s + QStringLiteral("Place")};
     return {s + type};

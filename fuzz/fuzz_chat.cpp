@@ -11,6 +11,7 @@
 #include "link/ChatLink.h"
 #include "race/Markers.h"
 #include "race/RaceReader.h"
+#include "race/RunnerLines.h"
 #include "text/Cp1252.h"
 #include "text/TextHelpers.h"
 
@@ -69,7 +70,7 @@ QString expectedHost(const QStringList &lines, QString host)
     return host;
 }
 
-// What a click keeps of the chat for a named host: what follows the last
+// What a click reads of the chat for a named host: what follows the last
 // experts line, else what follows the last line holding the resume marker.
 QStringList expectedUnread(const QStringList &lines, const QString &resume)
 {
@@ -83,7 +84,7 @@ void checkSlots(const RaceReader &reader)
 {
     const auto &slots = reader.slots();
     require(slots[0].caption == QLatin1String("Runners"), "the header reads Runners", slots[0].caption);
-    for (int i = 1; i < RaceReader::kSlotCount; ++i) {
+    for (int i = 1; i <= kRunnerCount; ++i) {
         const RunnerSlot &slot = slots[i];
         require(slot.opaque == !slot.caption.isEmpty(), "a slot is opaque exactly while it holds a runner",
                 QStringLiteral("slot %1: %2").arg(i).arg(slot.caption));
@@ -95,7 +96,7 @@ void checkSlots(const RaceReader &reader)
         require(cut > 0, "a caption starts with its runner's number", slot.caption);
         const QString number = slot.caption.left(cut);
         const std::optional<double> n = value(number);
-        require(n && statusText(*n) == number, "a caption's number is written as number text", slot.caption);
+        require(n && trimmedNumberText(*n) == number, "a caption's number is written as number text", slot.caption);
         require(std::nearbyint(*n) == i, "a runner sits in the slot of its number",
                 QStringLiteral("slot %1: %2").arg(i).arg(slot.caption));
         const QString name = slot.caption.mid(cut + 2);
@@ -107,9 +108,9 @@ void checkSlots(const RaceReader &reader)
     }
 }
 
-void checkRunnerLines(const RaceReader &reader)
+void checkRunnerLines(const RaceReader &reader, const QStringList &lines)
 {
-    require(reader.runnerLines().size() <= reader.chatLines().size(), "runner lines are chat lines");
+    require(reader.runnerLines().size() <= lines.size(), "runner lines are chat lines");
     for (const QString &line : reader.runnerLines())
         require(line == trim(line), "runner lines are trimmed", line);
 }
@@ -117,8 +118,8 @@ void checkRunnerLines(const RaceReader &reader)
 void clickEverySlot(RaceReader &reader)
 {
     const QString everything = reader.runnerLines().join(u' ');
-    for (int i = -1; i <= RaceReader::kSlotCount; ++i) {
-        const bool filled = i >= 1 && i < RaceReader::kSlotCount && !reader.slots()[i].caption.isEmpty();
+    for (int i = -1; i <= kRunnerCount + 1; ++i) {
+        const bool filled = i >= 1 && i <= kRunnerCount && !reader.slots()[i].caption.isEmpty();
         const QString caption = filled ? reader.slots()[i].caption : QString();
         const std::optional<RunnerDetails> details = reader.runnerClicked(i);
         require(details.has_value() == filled, "only a filled slot shows details", QString::number(i));
@@ -147,21 +148,22 @@ void click(RaceReader &reader, ChatLink &link, const QStringList &lines, QString
     require(host == expectedHost(lines, hostBefore), "the host is the speaker of the deciding marker line",
             QStringLiteral("got %1, before %2").arg(fuzz::quoted(host), fuzz::quoted(hostBefore)));
     if (host.isEmpty()) {
-        require(reader.chatLines() == lines, "with no host every chat line is kept");
+        require(reader.resumeMarker() == resumeBefore, "with no host the resume marker stays");
         require(reader.runnerLines().isEmpty(), "with no host there are no runner lines");
-        for (int i = 1; i < RaceReader::kSlotCount; ++i)
+        for (int i = 1; i <= kRunnerCount; ++i)
             require(reader.slots()[i].caption == slotsBefore[i].caption
                         && reader.slots()[i].opaque == slotsBefore[i].opaque,
                     "with no host the slots keep what they held");
     } else {
-        require(reader.chatLines() == expectedUnread(lines, resumeBefore), "a click reads on after what was read",
-                QStringLiteral("%1 of %2 lines kept").arg(reader.chatLines().size()).arg(lines.size()));
-        const QString resume = reader.chatLines().size() > 3 ? reader.chatLines()[reader.chatLines().size() - 3]
-                                                           : resumeBefore;
+        const QStringList unread = expectedUnread(lines, resumeBefore);
+        require(reader.runnerLines() == hostRunnerLines(unread, host), "a click reads on after what was read",
+                QStringLiteral("%1 runner lines among %2 of %3 lines").arg(reader.runnerLines().size())
+                    .arg(unread.size()).arg(lines.size()));
+        const QString resume = unread.size() > 3 ? unread[unread.size() - 3] : resumeBefore;
         require(reader.resumeMarker() == resume, "the resume marker is the third line from the end",
                 reader.resumeMarker());
     }
-    checkRunnerLines(reader);
+    checkRunnerLines(reader, lines);
     checkSlots(reader);
     clickEverySlot(reader);
 }

@@ -1,6 +1,7 @@
 #include "BetBook.h"
 
 #include "BetEntry.h"
+#include "controls/Layout.h"
 #include "text/TextHelpers.h"
 
 #include <algorithm>
@@ -95,7 +96,7 @@ BetBook::AddResult BetBook::add(const QString &amountText, const QString &runner
     const std::optional<double> typedRunner = value(runnerText);
     if (!typedAmount || !typedRunner)
         return AddResult::Failed;
-    if (*typedAmount < 1 || *typedRunner < 1 || *typedRunner > kLastRunner)
+    if (*typedAmount < 1 || *typedRunner < 1 || *typedRunner > kRunnerCount)
         return AddResult::Ignored;
     // The total sums the amounts the lines show; a runner from 1 to 20
     // always reads back.

@@ -10,9 +10,6 @@
 
 namespace card {
 
-// Runners are numbered from 1 to this.
-inline constexpr double kLastRunner = 20;
-
 // One listed bet. The numbers are held as their number text shows them, so
 // the line, the total and the replace rule all see the same figures.
 struct Bet {
@@ -30,12 +27,13 @@ class BetBook {
 public:
     enum class AddResult {
         Added,   // lines and total changed
-        Ignored, // amount below 1, or runner outside 1 to 20: nothing changed
+        Ignored, // amount below 1, or runner outside 1 to kRunnerCount: nothing changed
         Failed,  // a number too large to read: nothing changed; the window
                  // empties the amount and runner fields
     };
 
     // Ascending by their lines, letter case ignored: the order shown and sent.
+    // Only tests read the bets as values, to check them against lines().
     const QList<Bet> &bets() const { return bets_; }
     // The bets' lines, in the same order.
     QStringList lines() const;

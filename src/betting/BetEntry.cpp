@@ -12,7 +12,7 @@ QString amountRule(const QString &text)
     if (!read)
         return QString(); // the field's next change turns this into "0"
     const double v = std::floor(qBound(0.0, *read, kMaxAmount));
-    return statusText(v);
+    return trimmedNumberText(v);
 }
 
 QString settledAmount(const QString &text)
@@ -43,9 +43,9 @@ QString quickStake(const QString &text, Qt::MouseButton button)
     if (!current)
         return settledAmount(text);
     const double inc = quickStakeStep(button);
-    // Setting the sum runs the amount rule, which caps it; the cap on more
-    // than six characters then finds nothing left to do.
-    return settledAmount(statusText(*current + inc));
+    // Settled here, so a sum past kMaxAmount comes back as kMaxAmount, and
+    // setting it in the field leaves the amount rule nothing to change.
+    return settledAmount(trimmedNumberText(*current + inc));
 }
 
 QStringList betTypeChoices()

@@ -15,17 +15,17 @@
 
 namespace card {
 
-BetPanel::BetPanel(QWidget *window, ChatLink &link)
-    : QObject(window), window_(window), link_(link),
+BetPanel::BetPanel(QWidget *window, ChatLink &link, const SendPatience &patience)
+    : QObject(window),
       amountField_(control<EntryField>(window, controlName::kAmountField)),
       runnerField_(control<QLineEdit>(window, controlName::kRunnerField)),
       betTypeField_(control<QComboBox>(window, controlName::kBetTypeField)),
       betList_(control<QListWidget>(window, controlName::kBetList)),
       totalFigure_(control<QLabel>(window, controlName::kTotalFigure)),
       hostField_(control<QLineEdit>(window, controlName::kHostField)),
-      totalCaption_(control<QLabel>(window, controlName::kTotalCaption)->text().trimmed())
+      totalCaption_(control<QLabel>(window, controlName::kTotalCaption)->text().trimmed()),
+      sendProgress_(new SendProgress(window, link, patience))
 {
-    sending_ = new SendProgress(window_, link_);
     betTypeField_->addItems(betTypeChoices());
     betTypeField_->setCurrentIndex(0);
 
@@ -113,7 +113,7 @@ void BetPanel::clear()
 
 void BetPanel::send()
 {
-    sending_->send(hostField_->text(), book_.lines());
+    sendProgress_->send(hostField_->text(), book_.lines());
 }
 
 void BetPanel::showBook()

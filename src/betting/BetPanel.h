@@ -3,6 +3,7 @@
 #pragma once
 
 #include "BetBook.h"
+#include "BetSender.h"
 
 #include <QObject>
 #include <QString>
@@ -22,9 +23,11 @@ class SendProgress;
 class BetPanel : public QObject {
     Q_OBJECT
 public:
-    // window holds the controls named in the main window's layout table.
-    BetPanel(QWidget *window, ChatLink &link);
+    // window holds the controls named in the main window's layout table;
+    // "Send" waits for the client with the patience given.
+    BetPanel(QWidget *window, ChatLink &link, const SendPatience &patience);
 
+    // Only tests read it: the list shows the index Delete acts on only while a line stands there.
     const BetBook &book() const { return book_; }
 
 private:
@@ -40,8 +43,6 @@ private:
     void showBook();
     void nameTotal();
 
-    QWidget *window_;
-    ChatLink &link_;
     BetBook book_;
     EntryField *amountField_;
     QLineEdit *runnerField_;
@@ -50,7 +51,7 @@ private:
     QLabel *totalFigure_;
     QLineEdit *hostField_;
     QString totalCaption_;
-    SendProgress *sending_ = nullptr;
+    SendProgress *sendProgress_;
 };
 
 } // namespace card

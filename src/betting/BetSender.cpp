@@ -8,15 +8,8 @@
 
 namespace card {
 
-namespace {
-SendPatience g_patience = kSendPatience;
-} // namespace
-
-const SendPatience &sendPatience() { return g_patience; }
-void setSendPatience(const SendPatience &patience) { g_patience = patience; }
-
-BetSender::BetSender(ChatLink &link, QObject *parent)
-    : QObject(parent), link_(link)
+BetSender::BetSender(ChatLink &link, const SendPatience &patience, QObject *parent)
+    : QObject(parent), link_(link), patience_(patience)
 {
     pause_.setSingleShot(true);
     // A client that asked for time gets all of it: no pause ends early.
@@ -26,13 +19,13 @@ BetSender::BetSender(ChatLink &link, QObject *parent)
 
 BetSender::~BetSender()
 {
-    if (sending_)
+    if (sendUnderWay_)
         end(true);
 }
 
 bool BetSender::send(const QString &hostName, const QStringList &lines)
 {
-    if (sending_)
+    if (sendUnderWay_)
         return false;
     if (trim(hostName).isEmpty() || lines.isEmpty())
         return true;
@@ -43,14 +36,14 @@ bool BetSender::send(const QString &hostName, const QStringList &lines)
     betStarted_ = false;
     report_ = SendReport{};
     cancelled_ = false;
-    sending_ = true;
+    sendUnderWay_ = true;
     tryBets();
     return true;
 }
 
 void BetSender::cancel()
 {
-    if (!sending_)
+    if (!sendUnderWay_)
         return;
     cancelled_ = true;
     pause_.start(0); // the pause under way ends now
@@ -73,8 +66,7 @@ void BetSender::tryBets()
         const QString line = lines_[bet_];
         if (!betStarted_) {
             betStarted_ = true;
-            told_ = false;
-            patience_ = g_patience;
+            waitingSignalled_ = false;
             bound_ = QDeadlineTimer(patience_.boundMs, Qt::PreciseTimer);
             pauseMs_ = patience_.firstPauseMs;
         }
@@ -102,8 +94,8 @@ void BetSender::tryBets()
         }
         pause_.start(int(std::min<qint64>(pauseMs_, bound_.remainingTime())));
         pauseMs_ = std::min(pauseMs_ * 2, patience_.longestPauseMs);
-        if (!told_) {
-            told_ = true;
+        if (!waitingSignalled_) {
+            waitingSignalled_ = true;
             Q_EMIT waiting(int(bet_) + 1, int(lines_.size()), line);
         }
         return;
@@ -115,7 +107,7 @@ void BetSender::tryBets()
 void BetSender::end(bool cancelled)
 {
     pause_.stop();
-    sending_ = false;
+    sendUnderWay_ = false;
     report_.unsent = lines_.mid(bet_);
     report_.cancelled = cancelled;
     lines_.clear();

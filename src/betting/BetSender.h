@@ -35,10 +35,6 @@ struct SendPatience {
 // a few seconds between private messages.
 inline constexpr SendPatience kSendPatience{5, 300, 10000, 1000};
 
-// The figures in force: kSendPatience unless a test shortened them.
-const SendPatience &sendPatience();
-void setSendPatience(const SendPatience &patience);
-
 struct SendReport {
     QStringList sent;       // the client said it took them
     QStringList unanswered; // handed over, but the client gave no status
@@ -49,7 +45,8 @@ struct SendReport {
 class BetSender : public QObject {
     Q_OBJECT
 public:
-    explicit BetSender(ChatLink &link, QObject *parent = nullptr);
+    // Every bet gets the same patience: the window passes kSendPatience.
+    BetSender(ChatLink &link, const SendPatience &patience, QObject *parent = nullptr);
     // Deleted during a send: its timer goes with it, and finished() tells
     // the rest unsent and cancelled.
     ~BetSender() override;
@@ -64,7 +61,7 @@ public:
     // done nothing, while another send is under way.
     bool send(const QString &hostName, const QStringList &lines);
 
-    bool isSending() const { return sending_; }
+    bool isSending() const { return sendUnderWay_; }
 
     // Ends the send at its next step, which comes at once; what has not
     // gone is reported unsent.
@@ -82,17 +79,17 @@ private:
     void end(bool cancelled);
 
     ChatLink &link_;
+    const SendPatience patience_;
     QTimer pause_;
-    bool sending_ = false;
+    bool sendUnderWay_ = false;
     bool cancelled_ = false;
     // The send under way: a copy of what was asked, the bet being tried,
-    // and its bound and next pause.
+    // whether waiting() has gone out for it, and its bound and next pause.
     QString hostName_;
     QStringList lines_;
     qsizetype bet_ = 0;
     bool betStarted_ = false;
-    bool told_ = false;
-    SendPatience patience_{}; // taken as each bet starts
+    bool waitingSignalled_ = false;
     QDeadlineTimer bound_;
     int pauseMs_ = 0;
     SendReport report_;

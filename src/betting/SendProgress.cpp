@@ -9,8 +9,9 @@
 
 namespace card {
 
-SendProgress::SendProgress(QWidget *window, ChatLink &link)
-    : QObject(window), window_(window), sender_(new BetSender(link, this))
+SendProgress::SendProgress(QWidget *window, ChatLink &link, const SendPatience &patience)
+    : QObject(window), window_(window), progressAfterMs_(patience.progressAfterMs),
+      sender_(new BetSender(link, patience, this))
 {
     connect(sender_, &BetSender::waiting, this, &SendProgress::betWaits);
     connect(sender_, &BetSender::finished, this, &SendProgress::sendEnded);
@@ -26,7 +27,7 @@ void SendProgress::send(const QString &hostName, const QStringList &lines)
     bet_ = 1;
     count_ = int(lines.size());
     line_ = lines.value(0);
-    showTimer_.start(sendPatience().progressAfterMs);
+    showTimer_.start(progressAfterMs_);
     sender_->send(hostName, lines);
     // Nothing to send, or every bet went at once.
     if (!sender_->isSending())

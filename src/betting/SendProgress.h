@@ -1,6 +1,7 @@
 // The "Send" button's side of a send: runs a BetSender over the bet list,
-// shows a progress window with Cancel once a send takes longer than about a
-// second, and tells the player at the end which bets went and which did not.
+// shows a progress window with Cancel once a send takes longer than its
+// patience's progressAfterMs (a second, in the program), and tells the
+// player at the end which bets went and which did not.
 //
 // Nothing here waits: "Send" starts the send and returns, and the window
 // goes on running its own event loop while the sender's timer steps from
@@ -25,8 +26,8 @@ class SendProgress : public QObject {
     Q_OBJECT
 public:
     // window is the main window: the progress window and the report show
-    // beside it, and closing it cancels the send.
-    SendProgress(QWidget *window, ChatLink &link);
+    // beside it, and closing it cancels the send. patience is the sender's.
+    SendProgress(QWidget *window, ChatLink &link, const SendPatience &patience);
 
     // Starts sending lines (a copy: the list may change meanwhile) to
     // hostName, and returns. Does nothing while a send is under way.
@@ -44,6 +45,7 @@ private:
     void sendEnded(const SendReport &report);
 
     QWidget *window_;
+    const int progressAfterMs_;
     BetSender *sender_;
     QTimer showTimer_;
     QProgressDialog *dialog_ = nullptr;

@@ -69,17 +69,17 @@ QString familyFor(const char *family)
 
 QColor colour(std::uint32_t rgb) { return QColor::fromRgb(QRgb(rgb)); }
 
-void applyColours(QWidget *w, const ControlSpec &spec, QPalette::ColorRole backgroundRole,
+void applyColours(QWidget *w, const ControlRow &row, QPalette::ColorRole backgroundRole,
                   QPalette::ColorRole textRole)
 {
     QPalette p = w->palette();
-    if (spec.background != kSystemColour) {
-        p.setColor(backgroundRole, colour(spec.background));
+    if (row.background != kSystemColour) {
+        p.setColor(backgroundRole, colour(row.background));
         if (backgroundRole == QPalette::Window)
-            w->setAutoFillBackground(!(spec.flags & Transparent));
+            w->setAutoFillBackground(!(row.flags & Transparent));
     }
-    if (spec.foreground != kSystemColour)
-        p.setColor(textRole, colour(spec.foreground));
+    if (row.foreground != kSystemColour)
+        p.setColor(textRole, colour(row.foreground));
     w->setPalette(p);
 }
 
@@ -92,45 +92,45 @@ Qt::Alignment alignment(unsigned flags)
     return Qt::AlignLeft | Qt::AlignVCenter;
 }
 
-QWidget *makeLabel(QWidget *parent, const ControlSpec &spec)
+QWidget *makeLabel(QWidget *parent, const ControlRow &row)
 {
-    ClickLabel *label = (spec.flags & Pressable) ? new ButtonLabel(parent) : new ClickLabel(parent);
+    ClickLabel *label = (row.flags & Pressable) ? new ButtonLabel(parent) : new ClickLabel(parent);
     // Captions come from the chat: never let them be read as markup.
     label->setTextFormat(Qt::PlainText);
-    label->setText(QString::fromLatin1(spec.text));
-    Qt::Alignment a = alignment(spec.flags);
-    if (spec.flags & Wraps) {
+    label->setText(QString::fromLatin1(row.text));
+    Qt::Alignment a = alignment(row.flags);
+    if (row.flags & Wraps) {
         label->setWordWrap(true);
         a = (a & Qt::AlignHorizontal_Mask) | Qt::AlignTop;
     }
     label->setAlignment(a);
-    if (spec.flags & Border) {
+    if (row.flags & Border) {
         label->setFrameShape(QFrame::Box);
         label->setFrameShadow(QFrame::Plain);
     }
-    applyColours(label, spec, QPalette::Window, QPalette::WindowText);
+    applyColours(label, row, QPalette::Window, QPalette::WindowText);
     return label;
 }
 
-QWidget *makeTextField(QWidget *parent, const ControlSpec &spec)
+QWidget *makeTextField(QWidget *parent, const ControlRow &row)
 {
-    auto *edit = new EntryField(QString::fromLatin1(spec.text), parent);
-    edit->setAlignment(alignment(spec.flags));
-    applyColours(edit, spec, QPalette::Base, QPalette::Text);
+    auto *edit = new EntryField(QString::fromLatin1(row.text), parent);
+    edit->setAlignment(alignment(row.flags));
+    applyColours(edit, row, QPalette::Base, QPalette::Text);
     return edit;
 }
 
-QWidget *makeMultiLine(QWidget *parent, const ControlSpec &spec)
+QWidget *makeMultiLine(QWidget *parent, const ControlRow &row)
 {
-    auto *edit = new QPlainTextEdit(QString::fromLatin1(spec.text), parent);
-    edit->setVerticalScrollBarPolicy((spec.flags & VerticalScroll) ? Qt::ScrollBarAlwaysOn
-                                                                   : Qt::ScrollBarAlwaysOff);
-    edit->setLineWrapMode((spec.flags & Wraps) ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    applyColours(edit, spec, QPalette::Base, QPalette::Text);
+    auto *edit = new QPlainTextEdit(QString::fromLatin1(row.text), parent);
+    edit->setVerticalScrollBarPolicy((row.flags & VerticalScroll) ? Qt::ScrollBarAlwaysOn
+                                                                  : Qt::ScrollBarAlwaysOff);
+    edit->setLineWrapMode((row.flags & Wraps) ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    applyColours(edit, row, QPalette::Base, QPalette::Text);
     return edit;
 }
 
-QWidget *makeComboBox(QWidget *parent, const ControlSpec &spec)
+QWidget *makeComboBox(QWidget *parent, const ControlRow &row)
 {
     auto *combo = new QComboBox(parent);
     combo->setEditable(true);
@@ -139,96 +139,96 @@ QWidget *makeComboBox(QWidget *parent, const ControlSpec &spec)
     // leaving the field turn a choice typed in other letter case into it.
     combo->setInsertPolicy(QComboBox::NoInsert);
     combo->setCompleter(nullptr);
-    combo->setEditText(QString::fromLatin1(spec.text));
-    applyColours(combo, spec, QPalette::Base, QPalette::Text);
+    combo->setEditText(QString::fromLatin1(row.text));
+    applyColours(combo, row, QPalette::Base, QPalette::Text);
     return combo;
 }
 
-QWidget *makeButton(QWidget *parent, const ControlSpec &spec)
+QWidget *makeButton(QWidget *parent, const ControlRow &row)
 {
-    auto *button = new QPushButton(QString::fromLatin1(spec.text), parent);
+    auto *button = new QPushButton(QString::fromLatin1(row.text), parent);
     button->setAutoDefault(false);
-    applyColours(button, spec, QPalette::Button, QPalette::ButtonText);
+    applyColours(button, row, QPalette::Button, QPalette::ButtonText);
     return button;
 }
 
-QWidget *makeCheckBox(QWidget *parent, const ControlSpec &spec)
+QWidget *makeCheckBox(QWidget *parent, const ControlRow &row)
 {
-    auto *box = new QCheckBox(QString::fromLatin1(spec.text), parent);
-    applyColours(box, spec, QPalette::Window, QPalette::WindowText);
+    auto *box = new QCheckBox(QString::fromLatin1(row.text), parent);
+    applyColours(box, row, QPalette::Window, QPalette::WindowText);
     return box;
 }
 
-QWidget *makeListBox(QWidget *parent, const ControlSpec &spec)
+QWidget *makeListBox(QWidget *parent, const ControlRow &row)
 {
     auto *list = new QListWidget(parent);
-    applyColours(list, spec, QPalette::Base, QPalette::Text);
+    applyColours(list, row, QPalette::Base, QPalette::Text);
     return list;
 }
 
-QWidget *makeControl(QWidget *parent, const ControlSpec &spec)
+QWidget *makeControl(QWidget *parent, const ControlRow &row)
 {
-    switch (spec.kind) {
+    switch (row.kind) {
     case ControlKind::Label:
     case ControlKind::Picture:
-        return makeLabel(parent, spec);
+        return makeLabel(parent, row);
     case ControlKind::TextField:
-        return makeTextField(parent, spec);
+        return makeTextField(parent, row);
     case ControlKind::MultiLineText:
-        return makeMultiLine(parent, spec);
+        return makeMultiLine(parent, row);
     case ControlKind::ComboBox:
-        return makeComboBox(parent, spec);
+        return makeComboBox(parent, row);
     case ControlKind::Button:
-        return makeButton(parent, spec);
+        return makeButton(parent, row);
     case ControlKind::CheckBox:
-        return makeCheckBox(parent, spec);
+        return makeCheckBox(parent, row);
     case ControlKind::ListBox:
-        return makeListBox(parent, spec);
+        return makeListBox(parent, row);
     }
     return nullptr;
 }
 
 } // namespace
 
-QFont cardFont(const FontSpec &spec)
+QFont cardFont(const FontRow &row)
 {
-    QFont font(familyFor(spec.family));
+    QFont font(familyFor(row.family));
     // Pixel sizes: the layout assumes 96 dpi, like its twips.
-    font.setPixelSize(int(std::lround(spec.points * 96.0 / 72.0)));
-    font.setBold(spec.bold);
+    font.setPixelSize(int(std::lround(row.points * 96.0 / 72.0)));
+    font.setBold(row.bold);
     return font;
 }
 
-void applyWindowSpec(QWidget *window, const WindowSpec &spec)
+void applyWindowRow(QWidget *window, const WindowRow &row)
 {
-    window->setObjectName(QString::fromLatin1(spec.name));
-    window->setWindowTitle(QString::fromLatin1(spec.caption));
-    window->setFont(cardFont(spec.font));
-    if (spec.background != kSystemColour) {
+    window->setObjectName(QString::fromLatin1(row.name));
+    window->setWindowTitle(QString::fromLatin1(row.caption));
+    window->setFont(cardFont(row.font));
+    if (row.background != kSystemColour) {
         QPalette p = window->palette();
-        p.setColor(QPalette::Window, colour(spec.background));
+        p.setColor(QPalette::Window, colour(row.background));
         window->setPalette(p);
         window->setAutoFillBackground(true);
     }
-    window->resize(toPixels(spec.width), toPixels(spec.height));
+    window->resize(toPixels(row.width), toPixels(row.height));
 }
 
-QWidget *createControl(QWidget *parent, const ControlSpec &spec)
+QWidget *createControl(QWidget *parent, const ControlRow &row)
 {
-    QWidget *w = makeControl(parent, spec);
-    w->setObjectName(QString::fromLatin1(spec.name));
-    if (spec.font)
-        w->setFont(cardFont(*spec.font));
-    w->setGeometry(toPixels(spec.left), toPixels(spec.top), toPixels(spec.width), toPixels(spec.height));
-    w->setVisible(!(spec.flags & Hidden));
+    QWidget *w = makeControl(parent, row);
+    w->setObjectName(QString::fromLatin1(row.name));
+    if (row.font)
+        w->setFont(cardFont(*row.font));
+    w->setGeometry(toPixels(row.left), toPixels(row.top), toPixels(row.width), toPixels(row.height));
+    w->setVisible(!(row.flags & Hidden));
     return w;
 }
 
-void createControls(QWidget *parent, std::span<const ControlSpec> specs)
+void createControls(QWidget *parent, std::span<const ControlRow> rows)
 {
-    for (const ControlSpec &spec : specs) {
-        if (!(spec.flags & OnFirstUse))
-            createControl(parent, spec);
+    for (const ControlRow &row : rows) {
+        if (!(row.flags & OnFirstUse))
+            createControl(parent, row);
     }
 }
 

@@ -10,17 +10,17 @@
 
 namespace card {
 
-QFont cardFont(const FontSpec &spec);
+QFont cardFont(const FontRow &row);
 
 // Fixes the window's inside size, caption, colour and font from its row.
-void applyWindowSpec(QWidget *window, const WindowSpec &spec);
+void applyWindowRow(QWidget *window, const WindowRow &row);
 
 // Creates one control as a child of parent, named and placed by the row.
-QWidget *createControl(QWidget *parent, const ControlSpec &spec);
+QWidget *createControl(QWidget *parent, const ControlRow &row);
 
 // Creates every row but those made on first use, in table order (later rows
 // lie on top).
-void createControls(QWidget *parent, std::span<const ControlSpec> specs);
+void createControls(QWidget *parent, std::span<const ControlRow> rows);
 
 // Shows or hides a label's background colour: transparent labels let the
 // window's colour through.

@@ -18,7 +18,7 @@ constexpr std::uint32_t kPeach = 0xFFE0C0;
 constexpr std::uint32_t kDarkRed = 0xC00000;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 
-constexpr const char *kRunnerNames[21] = {
+constexpr const char *kRunnerNames[kRunnerCount + 1] = {
     "Runner(0)",  "Runner(1)",  "Runner(2)",  "Runner(3)",  "Runner(4)",  "Runner(5)",  "Runner(6)",
     "Runner(7)",  "Runner(8)",  "Runner(9)",  "Runner(10)", "Runner(11)", "Runner(12)", "Runner(13)",
     "Runner(14)", "Runner(15)", "Runner(16)", "Runner(17)", "Runner(18)", "Runner(19)", "Runner(20)",
@@ -26,31 +26,32 @@ constexpr const char *kRunnerNames[21] = {
 
 // Slot r and slot 10 + r share a row. Rows start at 240 twips and step by
 // 180, so neighbouring slots overlap by 20 twips, as they always have.
-constexpr ControlSpec runnerSlot(int r)
+constexpr ControlRow runnerSlot(int r)
 {
-    const bool leftColumn = r <= 10;
+    constexpr int kColumnLength = kRunnerCount / 2;
+    const bool leftColumn = r <= kColumnLength;
     const bool odd = r % 2 == 1;
     const std::uint32_t colour = leftColumn == odd ? kPink : kCyan;
     return {kRunnerNames[r], ControlKind::Label, "",
-            leftColumn ? 0 : 1900, 180 * (leftColumn ? r : r - 10) + 60,
+            leftColumn ? 0 : 1900, 180 * (leftColumn ? r : r - kColumnLength) + 60,
             leftColumn ? 1900 : 1905, 200, colour, kSystemColour, &kSerif, Transparent | Pressable};
 }
 
 template <std::size_t... R>
 constexpr auto runnerSlots(std::index_sequence<R...>)
 {
-    return std::array<ControlSpec, sizeof...(R)>{runnerSlot(int(R) + 1)...};
+    return std::array<ControlRow, sizeof...(R)>{runnerSlot(int(R) + 1)...};
 }
 
-constexpr std::array<ControlSpec, 20> kSlots = runnerSlots(std::make_index_sequence<20>());
+constexpr std::array<ControlRow, kRunnerCount> kSlots = runnerSlots(std::make_index_sequence<kRunnerCount>());
 
-constexpr ControlSpec kRunnerHeader{"Runner(0)", ControlKind::Label, "Runners", 0, 0, 3795, 195,
-                                    kPaleGreen, kSystemColour, &kSansLargeBold, Centred};
+constexpr ControlRow kRunnerHeader{"Runner(0)", ControlKind::Label, "Runners", 0, 0, 3795, 195,
+                                   kPaleGreen, kSystemColour, &kSansLargeBold, Centred};
 
 // Named by what each control is; ControlNames.h gives the objectName.
 using namespace controlName;
 
-constexpr ControlSpec kOthers[] = {
+constexpr ControlRow kOthers[] = {
     {kShownRunner, ControlKind::Label, "", 30, 2100, 3735, 255, kCream, kSystemColour, nullptr, Border | Centred},
     {kRunnerDetails, ControlKind::Label, "", 30, 2340, 3735, 1545, kCream, kSystemColour, &kSans, Border | Wraps},
     {kBetTypeCaption, ControlKind::Label, "Bet Type", 1575, 3930, 1020, 300, 0x00FFFF, 0x000000, nullptr,
@@ -81,35 +82,35 @@ constexpr ControlSpec kOthers[] = {
 
 constexpr std::size_t kCount = 1 + kSlots.size() + std::size(kOthers);
 
-constexpr std::array<ControlSpec, kCount> joinAll()
+constexpr std::array<ControlRow, kCount> joinAll()
 {
-    std::array<ControlSpec, kCount> all{};
+    std::array<ControlRow, kCount> all{};
     std::size_t i = 0;
     all[i++] = kRunnerHeader;
-    for (const ControlSpec &c : kSlots)
+    for (const ControlRow &c : kSlots)
         all[i++] = c;
-    for (const ControlSpec &c : kOthers)
+    for (const ControlRow &c : kOthers)
         all[i++] = c;
     return all;
 }
 
-constexpr std::array<ControlSpec, kCount> kMainControls = joinAll();
+constexpr std::array<ControlRow, kCount> kMainControls = joinAll();
 
-constexpr WindowSpec kMainWindowSpec{kMainWindow, "Corvenna Race Card V.4", 3750, 6615, kPaleGreen, kSansBold};
+constexpr WindowRow kMainWindowRow{kMainWindow, "Corvenna Race Card V.4", 3750, 6615, kPaleGreen, kSansBold};
 
 } // namespace
 
-const ControlSpec &controlSpec(std::span<const ControlSpec> specs, const char *name)
+const ControlRow &controlRow(std::span<const ControlRow> rows, const char *name)
 {
-    for (const ControlSpec &spec : specs) {
-        if (std::string_view(spec.name) == name)
-            return spec;
+    for (const ControlRow &row : rows) {
+        if (std::string_view(row.name) == name)
+            return row;
     }
     std::abort(); // a name missing from the table is a fault in the program
 }
 
 const char *runnerSlotName(int index) { return kRunnerNames[index]; }
-const WindowSpec &mainWindowSpec() { return kMainWindowSpec; }
-std::span<const ControlSpec> mainWindowControls() { return kMainControls; }
+const WindowRow &mainWindowRow() { return kMainWindowRow; }
+std::span<const ControlRow> mainWindowControls() { return kMainControls; }
 
 } // namespace card

@@ -1,6 +1,10 @@
-// Window and control layouts as data, in twips (1/1440 inch, 15 to a pixel
-// at 96 dpi), the unit the race card's measurements were taken in. The
-// windows create every control from these tables through one factory.
+// The layout tables: each window and each of its controls is a row, placed
+// in twips (1/1440 inch, 15 to a pixel at 96 dpi), the unit the race card's
+// measurements were taken in. This file holds the row types and the main
+// window's table; the help and about windows' tables are in
+// info/HelpLayout.h. The control factory makes the windows and their
+// controls from the rows; only the notices and the send's progress window
+// are Qt's own dialogs, outside the tables.
 #pragma once
 
 #include <cstdint>
@@ -30,45 +34,51 @@ enum ControlFlag : unsigned {
     OnFirstUse = 1u << 8,  // made when first needed, not with its window
 };
 
-struct FontSpec {
+struct FontRow {
     const char *family;
     double points;
     bool bold;
 };
 
-inline constexpr FontSpec kSansBold{"MS Sans Serif", 8.25, true};
-inline constexpr FontSpec kSans{"MS Sans Serif", 8.25, false};
-inline constexpr FontSpec kSansLargeBold{"MS Sans Serif", 9.75, true};
-inline constexpr FontSpec kSerif{"MS Serif", 8.25, false};
+inline constexpr FontRow kSansBold{"MS Sans Serif", 8.25, true};
+inline constexpr FontRow kSans{"MS Sans Serif", 8.25, false};
+inline constexpr FontRow kSansLargeBold{"MS Sans Serif", 9.75, true};
+inline constexpr FontRow kSerif{"MS Serif", 8.25, false};
 
-struct ControlSpec {
+struct ControlRow {
     const char *name; // objectName; arrays as "Runner(3)"
     ControlKind kind;
     const char *text;
     int left, top, width, height;
     std::uint32_t background = kSystemColour;
     std::uint32_t foreground = kSystemColour;
-    const FontSpec *font = nullptr; // nullptr: the window's font
+    const FontRow *font = nullptr; // nullptr: the window's font
     unsigned flags = NoFlags;
 };
 
-struct WindowSpec {
+struct WindowRow {
     const char *name;
     const char *caption;
     int width, height; // inside (client) area
     std::uint32_t background;
-    FontSpec font;
+    FontRow font;
 };
 
 // The row named name; it must exist.
-const ControlSpec &controlSpec(std::span<const ControlSpec> specs, const char *name);
+const ControlRow &controlRow(std::span<const ControlRow> rows, const char *name);
+
+// Runners are numbered 1 to kRunnerCount, and each has a slot of its own:
+// the first half down the left column, the rest down the right. Slot 0,
+// above them, is the header.
+inline constexpr int kRunnerCount = 20;
 
 // "Runner(0)" (the header) to "Runner(20)".
 const char *runnerSlotName(int index);
 
-// The main window and its visible controls, runner slots included.
-const WindowSpec &mainWindowSpec();
-std::span<const ControlSpec> mainWindowControls();
+// The main window and its controls: the runner slots, the rest, and the
+// rules field, which is hidden and made on first use.
+const WindowRow &mainWindowRow();
+std::span<const ControlRow> mainWindowControls();
 
 // Where the main window stands before the settings file says otherwise.
 inline constexpr int kDesignLeft = 6180;

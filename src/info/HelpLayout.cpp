@@ -37,7 +37,7 @@ constexpr auto kDemoNotice = joined("A Demo Version of the Horse Racing host sof
 
 // The steps overlap their neighbours in the table; each text is kept short
 // enough to end before the next step begins.
-constexpr ControlSpec kHelpControls[] = {
+constexpr ControlRow kHelpControls[] = {
     {"Label2", ControlKind::Label, "Welcome to the Race Track", 60, 0, 7875, 255, kSystemColour, kSystemColour,
      &kSansLargeBold, Centred},
     {"Label1(0)", ControlKind::Label,
@@ -90,9 +90,9 @@ constexpr ControlSpec kHelpControls[] = {
     {kHelpOkButton, ControlKind::Button, "OK", 5700, 6360, 1275, 375, kPaleYellow},
 };
 
-constexpr WindowSpec kHelpWindow{"CardHelp", "Corvenna Horse Racing Help", 8040, 6780, kYellow, kSansBold};
+constexpr WindowRow kHelpWindow{"CardHelp", "Corvenna Horse Racing Help", 8040, 6780, kYellow, kSansBold};
 
-constexpr ControlSpec kAboutControls[] = {
+constexpr ControlRow kAboutControls[] = {
     {"Label1", ControlKind::Label, "Version Information", 0, 0, 4155, 255},
     {"Label2", ControlKind::Label, "Version 1.0: The original race card program.", 0, 240, 4155, 255,
      kSystemColour, kSystemColour, nullptr, Wraps},
@@ -117,14 +117,14 @@ constexpr ControlSpec kAboutControls[] = {
     {kAboutOkButton, ControlKind::Button, "OK", 0, 3480, 5535, 435},
 };
 
-constexpr WindowSpec kAboutWindow{"AboutCard", "About This Software", 5610, 3945, kSystemColour, kSansBold};
+constexpr WindowRow kAboutWindow{"AboutCard", "About This Software", 5610, 3945, kSystemColour, kSansBold};
 
 } // namespace
 
-const WindowSpec &helpWindowSpec() { return kHelpWindow; }
-std::span<const ControlSpec> helpWindowControls() { return kHelpControls; }
+const WindowRow &helpWindowRow() { return kHelpWindow; }
+std::span<const ControlRow> helpWindowControls() { return kHelpControls; }
 
-const WindowSpec &aboutWindowSpec() { return kAboutWindow; }
-std::span<const ControlSpec> aboutWindowControls() { return kAboutControls; }
+const WindowRow &aboutWindowRow() { return kAboutWindow; }
+std::span<const ControlRow> aboutWindowControls() { return kAboutControls; }
 
 } // namespace card

@@ -8,10 +8,10 @@
 
 namespace card {
 
-const WindowSpec &helpWindowSpec();
-std::span<const ControlSpec> helpWindowControls();
+const WindowRow &helpWindowRow();
+std::span<const ControlRow> helpWindowControls();
 
-const WindowSpec &aboutWindowSpec();
-std::span<const ControlSpec> aboutWindowControls();
+const WindowRow &aboutWindowRow();
+std::span<const ControlRow> aboutWindowControls();
 
 } // namespace card

@@ -54,7 +54,7 @@ void HelpWindows::openOrRaise(QPointer<QWidget> &window, QWidget *(HelpWindows::
 QWidget *HelpWindows::buildHelp()
 {
     auto *window = new QWidget(nullptr, Qt::Window);
-    applyWindowSpec(window, helpWindowSpec());
+    applyWindowRow(window, helpWindowRow());
     window->setWindowIcon(cardIcon());
     createControls(window, helpWindowControls());
     connect(control<QAbstractButton>(window, controlName::kHelpOkButton), &QAbstractButton::clicked, this,
@@ -71,7 +71,7 @@ QWidget *HelpWindows::buildAbout()
     // A fixed border with a close button only.
     auto *window = new QWidget(nullptr, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
                                             | Qt::WindowCloseButtonHint);
-    applyWindowSpec(window, aboutWindowSpec());
+    applyWindowRow(window, aboutWindowRow());
     window->setWindowIcon(cardIcon());
     window->setFixedSize(window->size());
     createControls(window, aboutWindowControls());

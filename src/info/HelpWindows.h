@@ -24,6 +24,7 @@ public:
     void closeHelp();
 
     // The open window, or nullptr while it is closed.
+    // Only tests ask: it spares them a search of every top-level window.
     QWidget *helpWindow() const;
     QWidget *aboutWindow() const;
 

@@ -20,7 +20,7 @@ RulesPanel::RulesPanel(QWidget *window, QAbstractButton *rulesButton, QObject *p
 void RulesPanel::makeRulesField()
 {
     rulesField_ = qobject_cast<QPlainTextEdit *>(
-        createControl(window_, controlSpec(mainWindowControls(), controlName::kRulesText)));
+        createControl(window_, controlRow(mainWindowControls(), controlName::kRulesText)));
     Q_ASSERT(rulesField_);
     textArea_ = rulesField_->viewport();
     connect(rulesField_, &QPlainTextEdit::textChanged, this, &RulesPanel::textChanged);

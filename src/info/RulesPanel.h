@@ -21,6 +21,7 @@ public:
     RulesPanel(QWidget *window, QAbstractButton *rulesButton, QObject *parent);
 
     // The rules field, or nullptr before the first "Rules" click.
+    // Only tests ask, to see that the field waits for that click.
     QPlainTextEdit *rulesField() const { return rulesField_; }
 
 protected:

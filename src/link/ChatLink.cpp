@@ -75,7 +75,7 @@ void ChatLink::storeStatus(const char *status)
     // "6", " 6", "06", "6.0" and "6 busy" all store "6"; a number too large
     // to read counts as no number.
     const QString text = status ? fromCp1252(status, qstrlen(status)) : QString();
-    statusCell_ = statusText(value(text).value_or(0));
+    statusCell_ = trimmedNumberText(value(text).value_or(0));
     statusReported_ = true;
 }
 

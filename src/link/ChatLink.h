@@ -56,11 +56,12 @@ public:
     // False when the library or one of its entry points could not be found.
     bool libraryAvailable() const { return library_.available(); }
 
+    // Only tests read these two, to see what the callbacks stored; the program takes the calls' results.
     // The last status stored by the status callback; empty until the first.
     const QString &statusCell() const { return statusCell_; }
     // The chat bytes (Windows-1252) last delivered by the text callback,
     // replaced whole on every delivery. Kept as delivered: the code page maps
-    // every byte to a character and back, and a click decodes only what it keeps.
+    // every byte to a character and back, and a click decodes only what it reads.
     const QByteArray &rawChat() const { return rawChat_; }
 
     // Start-up: InitDDE with the three callbacks, then DapiRegister. Binds the

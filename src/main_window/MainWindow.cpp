@@ -9,7 +9,6 @@
 #include "info/RulesPanel.h"
 #include "link/ChatLink.h"
 #include "race/RacePanel.h"
-#include "race/RaceReader.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,13 +29,13 @@
 
 namespace card {
 
-MainWindow::MainWindow(ChatLink &link, QWidget *parent)
+MainWindow::MainWindow(ChatLink &link, const SendPatience &sendPatience, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint),
       link_(link)
 {
-    applyWindowSpec(this, mainWindowSpec());
+    applyWindowRow(this, mainWindowRow());
     setWindowIcon(cardIcon());
     setFixedSize(size());
     createControls(this, mainWindowControls());
@@ -46,7 +45,7 @@ MainWindow::MainWindow(ChatLink &link, QWidget *parent)
     link_.open();
     new RacePanel(this, link_);
     restorePosition();
-    new BetPanel(this, link_);
+    new BetPanel(this, link_, sendPatience);
 
     using namespace controlName;
     connect(control<QCheckBox>(this, kOnTopBox), &QCheckBox::toggled, this, &MainWindow::setStayOnTop);
@@ -68,7 +67,7 @@ void MainWindow::setKeyboardOrder()
     for (const char *name : {kAmountField, kRunnerField, kBetTypeField, kAddButton, kBetList, kDeleteButton,
                              kClearButton, kSendButton, kHostField, kGetRunnersButton})
         order.push_back(control<QWidget>(this, name));
-    for (int i = 1; i < RaceReader::kSlotCount; ++i)
+    for (int i = 1; i <= kRunnerCount; ++i)
         order.push_back(control<QWidget>(this, runnerSlotName(i)));
     for (const char *name : {kHelpButton, kRulesButton, kOnTopBox})
         order.push_back(control<QWidget>(this, name));

@@ -1,15 +1,19 @@
 // The race card's main window.
 //
 // How the program fits together: the window is built from the layout table
-// (Layout.cpp) by the control factory, and owns the core objects that hold
-// all the data: the race reader (chat lines, the host's runner lines, the
-// runner slots) and the bet book (bet lines, total, selected bet); the
-// application owns the ChatLink, the link to the chat client, and lends it
-// to the window. Small panels in each folder bind the controls to those
-// objects: chat text -> race reader -> runner slots -> bet entry -> bet book
-// -> BetSender -> ChatLink::trySendToHost -> the host. The window itself
-// runs start-up (opening the link), shut-down (closing it) and On Top.
+// (controls/Layout.cpp) by the control factory, and owns the panels that
+// bind its controls, each owning the core object that holds its data: the
+// race panel the race reader (the host's runner lines, the resume marker,
+// the runner slots), the bet panel the bet book (bets, total, selected
+// bet), from which it starts each send. The application owns the ChatLink,
+// the link to the chat client, and lends it to the window, which hands it
+// to the panels, and the send's patience to the bet panel: chat text ->
+// race reader -> runner slots -> bet entry -> bet book -> SendProgress ->
+// BetSender -> ChatLink::trySendToHost -> the host. The window itself runs
+// start-up (opening the link), shut-down (closing it) and On Top.
 #pragma once
+
+#include "betting/BetSender.h"
 
 #include <QWidget>
 
@@ -24,8 +28,9 @@ class MainWindow : public QWidget {
     Q_OBJECT
 public:
     // Start-up: opens the link, restores the saved position and prepares
-    // every control. The link must outlive the window.
-    explicit MainWindow(ChatLink &link, QWidget *parent = nullptr);
+    // every control. The link must outlive the window. "Send" waits for a
+    // busy client with sendPatience: the program passes kSendPatience.
+    MainWindow(ChatLink &link, const SendPatience &sendPatience, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // Tells the player, once, when the chat cannot be reached.

@@ -22,7 +22,7 @@ int runRaceCard(QApplication &app, const std::function<void(QWidget &)> &beforeS
     // The library outlives the link, and the link the window.
     LoadedLinkLibrary library;
     ChatLink link(library);
-    MainWindow window(link);
+    MainWindow window(link, kSendPatience);
     // Closing the main window ends the program, whatever else is open.
     QObject::connect(&window, &MainWindow::shutDown, &app, &QCoreApplication::quit);
     if (beforeShow)

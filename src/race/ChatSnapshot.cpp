@@ -158,14 +158,4 @@ QStringList ChatSnapshot::lines(qsizetype from) const
     return out;
 }
 
-QStringList chatLines(const QByteArray &chat)
-{
-    return ChatSnapshot(chat).lines();
-}
-
-bool writeScratchFile(const QString &path, const QByteArray &chat)
-{
-    return ChatSnapshot(chat).writeScratchFile(path);
-}
-
 } // namespace card

@@ -3,7 +3,7 @@
 //
 // A chat line ends at CR or CR LF; a lone LF stays inside it; a line that is
 // empty or only spaces is not a chat line; the others keep their spaces.
-// Searches run on the bytes, so a click decodes only the lines it keeps and
+// Searches run on the bytes, so a click decodes only the lines it reads and
 // a long evening's chat costs a few passes over the text, not a string per
 // line. The code page maps every byte to a character and back, so reading
 // the bytes is reading the text.
@@ -42,12 +42,5 @@ private:
 
     QByteArray bytes_;
 };
-
-// The chat lines of the chat's bytes, exactly as reading back its scratch
-// file gives them.
-QStringList chatLines(const QByteArray &chat);
-
-// ChatSnapshot(chat).writeScratchFile(path).
-bool writeScratchFile(const QString &path, const QByteArray &chat);
 
 } // namespace card

@@ -23,7 +23,7 @@ RacePanel::RacePanel(QWidget *window, ChatLink &link)
       shownRunner_(control<QLabel>(window, controlName::kShownRunner)),
       runnerField_(control<QLineEdit>(window, controlName::kRunnerField))
 {
-    for (int i = 0; i < RaceReader::kSlotCount; ++i) {
+    for (int i = 0; i <= kRunnerCount; ++i) {
         auto *slot = control<ClickLabel>(window, runnerSlotName(i));
         slots_[i] = slot;
         connect(slot, &ClickLabel::clicked, this, [this, i] { runnerClicked(i); });
@@ -63,7 +63,7 @@ void RacePanel::showSlots()
 {
     const bool stopHadFocus = keyboardStop_ && slots_[keyboardStop_]->hasFocus();
     const QString stopCaption = keyboardStop_ ? slots_[keyboardStop_]->text() : QString();
-    for (int i = 0; i < RaceReader::kSlotCount; ++i) {
+    for (int i = 0; i <= kRunnerCount; ++i) {
         const RunnerSlot &slot = reader_.slots()[i];
         slots_[i]->setText(slot.caption);
         if (i > 0)

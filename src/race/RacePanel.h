@@ -23,8 +23,6 @@ public:
     // window holds the controls named in the main window's layout table.
     RacePanel(QWidget *window, ChatLink &link);
 
-    const RaceReader &reader() const { return reader_; }
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -37,7 +35,7 @@ private:
 
     ChatLink &link_;
     RaceReader reader_;
-    std::array<QLabel *, RaceReader::kSlotCount> slots_{};
+    std::array<QLabel *, kRunnerCount + 1> slots_{}; // as the reader's slots
     int keyboardStop_ = 0; // the slot Tab stops on; 0 while none is filled
     QLineEdit *hostField_;
     QLabel *detailsBox_;

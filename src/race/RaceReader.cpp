@@ -7,7 +7,6 @@
 #include "RunnerLines.h"
 #include "text/TextHelpers.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace card {
@@ -25,33 +24,17 @@ QString RaceReader::getRunners(const QByteArray &rawChat, const QString &hostFie
     chat.writeScratchFile(scratchPath); // only a by-product: the click goes on without it
     const QString hostName = detectHost(chat).value_or(hostField);
     runnerLines_.clear();
-    if (hostName.isEmpty()) {
-        // Nothing reads these lines: keep the bytes, not a string per line.
-        // Copied into the room the last click left, rather than shared, so
-        // the link's buffer stays free for the next delivery.
-        chatLines_.clear();
-        unread_.resize(rawChat.size());
-        std::copy(rawChat.cbegin(), rawChat.cend(), unread_.begin());
-        linesKept_ = false;
-    } else {
-        chatLines_ = chat.lines(unreadStart(chat));
-        unread_.clear();
-        linesKept_ = true;
-        readRunners(hostName);
-    }
+    // With no host there is no one whose lines to read: none are decoded.
+    if (!hostName.isEmpty())
+        readRunners(chat.lines(unreadStart(chat)), hostName);
     resetHeader();
     return hostName;
-}
-
-QStringList RaceReader::chatLines() const
-{
-    return linesKept_ ? chatLines_ : card::chatLines(unread_);
 }
 
 std::optional<RunnerDetails> RaceReader::runnerClicked(int index)
 {
     resetHeader();
-    if (index < 1 || index >= kSlotCount || slots_[index].caption.isEmpty())
+    if (index < 1 || index > kRunnerCount || slots_[index].caption.isEmpty())
         return std::nullopt;
     return RunnerDetails{runnerDescription(runnerLines_, index), slots_[index].caption, numberText(index)};
 }
@@ -66,13 +49,13 @@ qsizetype RaceReader::unreadStart(const ChatSnapshot &chat) const
     return found ? found->next : 0;
 }
 
-void RaceReader::readRunners(const QString &host)
+void RaceReader::readRunners(const QStringList &unread, const QString &host)
 {
     // The host may still be printing: the next click starts from here even
     // when the experts line has scrolled out of the chat by then.
-    if (chatLines_.size() > 3)
-        resumeMarker_ = chatLines_[chatLines_.size() - 3];
-    runnerLines_ = hostRunnerLines(chatLines_, host);
+    if (unread.size() > 3)
+        resumeMarker_ = unread[unread.size() - 3];
+    runnerLines_ = hostRunnerLines(unread, host);
     fillSlots();
 }
 

@@ -1,16 +1,20 @@
 // Race reading: from the chat text to the runner slots.
 //
-// The window owns one RaceReader. A "Get Runners" click fetches the chat text
-// through the link and hands it to getRunners(), which
+// The race panel owns one RaceReader. A "Get Runners" click fetches the chat
+// text through the link and hands it to getRunners(), which
 //   1. takes a ChatSnapshot of it and rewrites the scratch file,
 //   2. works out the host's name for the window's host field (HostDetection),
-//   3. drops the chat lines up to the last experts line, or up to the line
-//      where the previous click stopped reading (the resume marker),
-//   4. keeps the host's runner lines in runnerLines() (RunnerLines),
-//   5. fills the 20 runner slots from them; slot 0 is the header.
+//   3. with a host named, reads the chat lines after the last experts line,
+//      or after the line where the previous click stopped reading (the
+//      resume marker), and moves the resume marker on,
+//   4. keeps the host's runner lines among them (RunnerLines),
+//   5. fills the runner slots from them; slot 0 is the header.
+// The chat lines themselves are not kept: each click reads its own.
 // A click on a slot asks runnerClicked() what to show (RunnerDetails).
-// The window then refreshes its controls from what the reader reports.
+// The panel then refreshes its controls from slots().
 #pragma once
+
+#include "controls/Layout.h"
 
 #include <QByteArray>
 #include <QString>
@@ -29,6 +33,9 @@ struct RunnerSlot {
     bool opaque = false;
 };
 
+// The header, then the slots of runners 1 to kRunnerCount.
+using RunnerSlots = std::array<RunnerSlot, kRunnerCount + 1>;
+
 // What a click on a filled slot shows.
 struct RunnerDetails {
     QString description;  // the runner's description up to its form guide
@@ -38,8 +45,6 @@ struct RunnerDetails {
 
 class RaceReader {
 public:
-    static constexpr int kSlotCount = 21; // the header and runners 1 to 20
-
     RaceReader();
 
     // The whole "Get Runners" click once the chat text has been fetched, as
@@ -56,25 +61,20 @@ public:
     // header: the header itself, an index outside the slots, an empty slot.
     std::optional<RunnerDetails> runnerClicked(int index);
 
-    // The chat lines the last click read: with a host named, those after
-    // the experts or resume line; with none, every line.
-    QStringList chatLines() const;
+    // Only tests read these two: the window sees them through runnerClicked() and the next click.
     const QStringList &runnerLines() const { return runnerLines_; }
     const QString &resumeMarker() const { return resumeMarker_; }
-    const std::array<RunnerSlot, kSlotCount> &slots() const { return slots_; }
+    const RunnerSlots &slots() const { return slots_; }
 
 private:
     qsizetype unreadStart(const ChatSnapshot &chat) const;
-    void readRunners(const QString &host);
+    void readRunners(const QStringList &unread, const QString &host);
     void fillSlots();
     void resetHeader();
 
-    QStringList chatLines_;
-    QByteArray unread_;      // with no host named: the whole chat, as bytes
-    bool linesKept_ = true; // chatLines_ holds the lines, not unread_
     QStringList runnerLines_;
     QString resumeMarker_;
-    std::array<RunnerSlot, kSlotCount> slots_;
+    RunnerSlots slots_;
 };
 
 } // namespace card

@@ -19,7 +19,7 @@ qsizetype lastLineWith(const QStringList &lines, const QString &text)
 
 qsizetype startLine(const QStringList &runnerLines, int index)
 {
-    const QString number = statusText(index) + u'.';
+    const QString number = trimmedNumberText(index) + u'.';
     qsizetype at = lastLineWith(runnerLines, QStringLiteral("Runner #") + number);
     if (at < 0)
         at = lastLineWith(runnerLines, QStringLiteral("Horse #") + number);

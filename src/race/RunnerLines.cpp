@@ -1,5 +1,6 @@
 #include "RunnerLines.h"
 
+#include "controls/Layout.h"
 #include "text/TextHelpers.h"
 
 #include <cmath>
@@ -21,7 +22,7 @@ bool spokenBy(QStringView line, const QString &host)
 std::optional<int> slotFor(double n)
 {
     const double r = std::nearbyint(n); // ties to even in the default rounding mode
-    if (!(r >= 0 && r <= 20))
+    if (!(r >= 0 && r <= kRunnerCount))
         return std::nullopt;
     return int(r);
 }
@@ -40,7 +41,7 @@ std::optional<RunnerEntry> readEntry(const QString &p, qsizetype numberAt)
     const std::optional<int> slot = slotFor(*n);
     if (!slot)
         return std::nullopt;
-    return RunnerEntry{*slot, statusText(*n) + QStringLiteral(". ") + trim(left(s, colon - 1))};
+    return RunnerEntry{*slot, trimmedNumberText(*n) + QStringLiteral(". ") + trim(left(s, colon - 1))};
 }
 
 } // namespace

@@ -16,7 +16,7 @@ namespace card {
 QStringList hostRunnerLines(const QStringList &chatLines, const QString &host);
 
 struct RunnerEntry {
-    int slot = 0;    // 0 to 20
+    int slot = 0;    // 0 to kRunnerCount
     QString caption; // '<number>. <name>'
     friend bool operator==(const RunnerEntry &a, const RunnerEntry &b)
     {
@@ -28,8 +28,8 @@ struct RunnerEntry {
 // first, then 'Runner #n. Name: ...' in the text after the first colon. The
 // slot is n rounded to the nearest whole number, ties to even; the caption
 // keeps n as read. A part whose cut finds no '.' or no ':', whose number
-// cannot be read or whose slot lies outside 0 to 20 writes nothing, and ends
-// the line.
+// cannot be read or whose slot lies outside 0 to kRunnerCount writes
+// nothing, and ends the line.
 QList<RunnerEntry> runnerEntries(const QString &line);
 
 } // namespace card

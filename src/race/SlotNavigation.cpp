@@ -6,18 +6,18 @@ namespace card {
 
 namespace {
 
-constexpr int kRows = 10;
+constexpr int kRows = kRunnerCount / 2; // a column of slots
 
-bool filled(const std::array<RunnerSlot, RaceReader::kSlotCount> &slots, int index)
+bool filled(const RunnerSlots &slots, int index)
 {
-    return index >= 1 && index < RaceReader::kSlotCount && !slots[index].caption.isEmpty();
+    return index >= 1 && index <= kRunnerCount && !slots[index].caption.isEmpty();
 }
 
 // The next filled slot from `from` in steps of `step`, staying in from's column.
-int alongColumn(const std::array<RunnerSlot, RaceReader::kSlotCount> &slots, int from, int step)
+int alongColumn(const RunnerSlots &slots, int from, int step)
 {
     const int column = (from - 1) / kRows;
-    for (int i = from + step; i >= 1 && i < RaceReader::kSlotCount && (i - 1) / kRows == column; i += step) {
+    for (int i = from + step; i >= 1 && i <= kRunnerCount && (i - 1) / kRows == column; i += step) {
         if (filled(slots, i))
             return i;
     }
@@ -26,7 +26,7 @@ int alongColumn(const std::array<RunnerSlot, RaceReader::kSlotCount> &slots, int
 
 // The filled slot of the other column nearest from's row, the upper one of
 // two as near.
-int acrossColumns(const std::array<RunnerSlot, RaceReader::kSlotCount> &slots, int from, int toColumn)
+int acrossColumns(const RunnerSlots &slots, int from, int toColumn)
 {
     const int row = (from - 1) % kRows;
     int best = from;
@@ -44,9 +44,9 @@ int acrossColumns(const std::array<RunnerSlot, RaceReader::kSlotCount> &slots, i
 
 } // namespace
 
-int slotAfterMove(const std::array<RunnerSlot, RaceReader::kSlotCount> &slots, int from, SlotMove move)
+int slotAfterMove(const RunnerSlots &slots, int from, SlotMove move)
 {
-    if (from < 1 || from >= RaceReader::kSlotCount)
+    if (from < 1 || from > kRunnerCount)
         return firstFilledSlot(slots);
     const int column = (from - 1) / kRows;
     switch (move) {
@@ -63,7 +63,7 @@ int slotAfterMove(const std::array<RunnerSlot, RaceReader::kSlotCount> &slots, i
             return first;
         return from;
     case SlotMove::Last:
-        for (int i = RaceReader::kSlotCount - 1; i >= 1; --i) {
+        for (int i = kRunnerCount; i >= 1; --i) {
             if (filled(slots, i))
                 return i;
         }
@@ -72,9 +72,9 @@ int slotAfterMove(const std::array<RunnerSlot, RaceReader::kSlotCount> &slots, i
     return from;
 }
 
-int firstFilledSlot(const std::array<RunnerSlot, RaceReader::kSlotCount> &slots)
+int firstFilledSlot(const RunnerSlots &slots)
 {
-    for (int i = 1; i < RaceReader::kSlotCount; ++i) {
+    for (int i = 1; i <= kRunnerCount; ++i) {
         if (filled(slots, i))
             return i;
     }

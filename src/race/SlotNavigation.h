@@ -14,9 +14,9 @@ enum class SlotMove { Up, Down, Left, Right, First, Last };
 // filled slot, first and last go to the lowest and highest runner. Where
 // the move finds nothing (the column's end, an empty column) it stays at
 // from: the arrows never wrap round.
-int slotAfterMove(const std::array<RunnerSlot, RaceReader::kSlotCount> &slots, int from, SlotMove move);
+int slotAfterMove(const RunnerSlots &slots, int from, SlotMove move);
 
 // The lowest filled runner slot, 0 when every slot is empty.
-int firstFilledSlot(const std::array<RunnerSlot, RaceReader::kSlotCount> &slots);
+int firstFilledSlot(const RunnerSlots &slots);
 
 } // namespace card

@@ -183,7 +183,7 @@ std::optional<double> value(QStringView s)
     return v;
 }
 
-QString statusText(double x)
+QString trimmedNumberText(double x)
 {
     if (x == 0)
         return QStringLiteral("0"); // no "-0"
@@ -196,7 +196,7 @@ QString statusText(double x)
 
 QString numberText(double x)
 {
-    const QString t = statusText(x);
+    const QString t = trimmedNumberText(x);
     return t.startsWith(u'-') ? t : u' ' + t;
 }
 

@@ -36,6 +36,6 @@ std::optional<double> value(QStringView s);
 QString numberText(double x);
 
 // The same decimal text without the leading space ("6", "6.5").
-QString statusText(double x);
+QString trimmedNumberText(double x);
 
 } // namespace card

@@ -20,7 +20,6 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -57,7 +56,7 @@ private:
     const WindowDriver &driver() const { return fixture->driver(); }
     int selectedIndex() const { return fixture->window().findChild<BetPanel *>()->book().selectedIndex(); }
     // Starts the window over the practice library with the given knobs.
-    void startOnPracticeLibrary(const QByteArray &busy);
+    void startOnPracticeLibrary(const QByteArray &busy, const SendPatience &patience = kSendPatience);
 
     QTemporaryDir dir;
     std::unique_ptr<card::test::WindowFixture> fixture;
@@ -367,7 +366,7 @@ void TestBetPanel::addFailureEmptiesFields()
     QCOMPARE(driver().betLines(), QStringList({"Bet 100 on 9 Win"})); // what was added stays
 }
 
-void TestBetPanel::startOnPracticeLibrary(const QByteArray &busy)
+void TestBetPanel::startOnPracticeLibrary(const QByteArray &busy, const SendPatience &patience)
 {
     fixture.reset();
     // The library reads its knobs as the window opens the link.
@@ -378,7 +377,7 @@ void TestBetPanel::startOnPracticeLibrary(const QByteArray &busy)
     QFile::remove(QStringLiteral("esp.log"));
     auto practice = std::make_unique<LoadedLinkLibrary>(QStringList{test::kPracticeLibrary});
     QVERIFY2(practice->available(), qPrintable(practice->errorString()));
-    fixture = std::make_unique<card::test::WindowFixture>(std::move(practice));
+    fixture = std::make_unique<card::test::WindowFixture>(std::move(practice), patience);
     QVERIFY(fixture->showActive());
     driver().enter("HostName", QStringLiteral("Tote"));
     driver().addBet(QStringLiteral("100"), QStringLiteral("9"), QStringLiteral("Win"));
@@ -404,9 +403,7 @@ void TestBetPanel::sendThroughPracticeLibrary()
 void TestBetPanel::sendThatStaysBusyIsReported()
 {
     // A short bound: what is tested is the report, not the wait.
-    setSendPatience({1, 10, 300, 1000});
-    const auto restore = qScopeGuard([] { setSendPatience(kSendPatience); });
-    startOnPracticeLibrary("1000");
+    startOnPracticeLibrary("1000", {1, 10, 300, 1000});
     driver().click("SendBet");
     QVERIFY(driver().waitForSendToEnd());
     auto *box = fixture->window().findChild<QMessageBox *>(QStringLiteral("BetsNotSent"));

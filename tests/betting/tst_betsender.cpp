@@ -7,7 +7,6 @@
 #include "support/SentLines.h"
 
 #include <QElapsedTimer>
-#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTimer>
 
@@ -21,7 +20,6 @@ class TestBetSender : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
     void init();
     void cleanup();
     void send_data();
@@ -46,8 +44,24 @@ private:
 namespace {
 
 const QStringList kThree{"Bet 100 on 3 Place", "Bet 100 on 3 Win", "Bet 50 on 9 Win"};
-// Short enough for a test; the pauses still grow from 1 to 16 ms.
-constexpr SendPatience kTestPatience{1, 16, 300, 1000};
+// Pauses growing from 1 to 16 ms, and a bound that no test waits out: a send
+// here ends by what the test is about, however slow the machine.
+constexpr SendPatience kPatience{1, 16, 60000, 1000};
+// The same pauses with a bound short enough to wait out.
+constexpr SendPatience kShortBound{1, 16, 300, 1000};
+
+// The most tries a bet that stays busy can get: one at once and one after
+// each pause that begins before the bound has passed, and one more for the
+// last pause, which ends on a whole millisecond. A slow machine makes the
+// pauses longer and so gives fewer tries, never more.
+int mostTries(const SendPatience &patience)
+{
+    int tries = 2;
+    for (int waited = 0, pause = patience.firstPauseMs; waited < patience.boundMs;
+         waited += pause, pause = std::min(pause * 2, patience.longestPauseMs))
+        ++tries;
+    return tries;
+}
 
 // Runs the event loop until the send under way has ended.
 bool waitForEnd(const BetSender &sender)
@@ -66,12 +80,6 @@ SendReport lastReport(const QSignalSpy &finished)
 void TestBetSender::initTestCase()
 {
     qRegisterMetaType<SendReport>(); // for the spies under Qt 5
-    setSendPatience(kTestPatience);
-}
-
-void TestBetSender::cleanupTestCase()
-{
-    setSendPatience(kSendPatience);
 }
 
 void TestBetSender::init()
@@ -94,7 +102,7 @@ void TestBetSender::send_data()
     QTest::addColumn<bool>("available");
     QTest::addColumn<QList<QByteArray>>("statuses"); // one a try; none left: no status
     QTest::addColumn<QStringList>("tried");          // repeats of a text counted once
-    QTest::addColumn<int>("tries");                  // -1: as many as the bound allows
+    QTest::addColumn<int>("tries");                  // -1: as many as a short bound allows
     QTest::addColumn<bool>("reported");              // the send ended with a report
     QTest::addColumn<QStringList>("sent");
     QTest::addColumn<QStringList>("unanswered");
@@ -145,7 +153,7 @@ void TestBetSender::send()
     link.isAvailable = available;
     link.statuses.assign(statuses.begin(), statuses.end());
 
-    BetSender sender(*chatLink);
+    BetSender sender(*chatLink, tries < 0 ? kShortBound : kPatience);
     QSignalSpy finished(&sender, &BetSender::finished);
     QVERIFY(sender.send(host, lines));
     QVERIFY(waitForEnd(sender));
@@ -173,7 +181,7 @@ void TestBetSender::sendsTheBookInSortedOrder()
     book.add("50", "9", "Win");
     book.add("100", "3", "Each Way");
     link.statuses = {"0", "0", "0"};
-    BetSender sender(*chatLink);
+    BetSender sender(*chatLink, kPatience);
     QSignalSpy finished(&sender, &BetSender::finished);
     sender.send("Tote", book.lines());
     QVERIFY(waitForEnd(sender));
@@ -183,11 +191,10 @@ void TestBetSender::sendsTheBookInSortedOrder()
 
 void TestBetSender::pausesGrowAndTheBoundHolds()
 {
-    // Busy for good. With pauses of 1, 2, 4, 8 and then 16 ms, 300 ms hold
-    // about 20 tries; a pause that did not grow would give hundreds.
-    setSendPatience({1, 16, 300, 1000});
+    // Busy for good. With pauses of 1, 2, 4, 8 and then 16 ms, the bound
+    // holds about 20 tries; a pause that did not grow would give hundreds.
     link.status("6");
-    BetSender sender(*chatLink);
+    BetSender sender(*chatLink, kShortBound);
     QSignalSpy waiting(&sender, &BetSender::waiting);
     QSignalSpy finished(&sender, &BetSender::finished);
     QElapsedTimer clock;
@@ -195,10 +202,10 @@ void TestBetSender::pausesGrowAndTheBoundHolds()
     sender.send("Tote", kThree);
     QVERIFY(waitForEnd(sender));
     const qint64 took = clock.elapsed();
-    setSendPatience(kTestPatience);
 
-    QVERIFY2(took >= 300, qPrintable(QString::number(took)));
-    QVERIFY2(link.sent.size() >= 3 && link.sent.size() <= 40, qPrintable(QString::number(link.sent.size())));
+    QVERIFY2(took >= kShortBound.boundMs, qPrintable(QString::number(took)));
+    QVERIFY2(link.sent.size() >= 2 && link.sent.size() <= mostTries(kShortBound),
+             qPrintable(QString::number(link.sent.size())));
     QCOMPARE(lastReport(finished).unsent, kThree);
     QCOMPARE(waiting.size(), 1); // told once, for the first bet
     QCOMPARE(waiting[0][0].toInt(), 1);
@@ -215,7 +222,7 @@ void TestBetSender::eventLoopRunsWhileABetWaits()
         link.status(QByteArray(text) == kThree[1].toLatin1() && !free ? "6" : "0");
     };
     QTimer::singleShot(20, [&] { free = true; });
-    BetSender sender(*chatLink);
+    BetSender sender(*chatLink, kPatience);
     QSignalSpy finished(&sender, &BetSender::finished);
     sender.send("Tote", kThree);
     QVERIFY(waitForEnd(sender));
@@ -226,7 +233,7 @@ void TestBetSender::eventLoopRunsWhileABetWaits()
 void TestBetSender::sendWhileSendingDoesNothing()
 {
     link.onCommunicate = [&](char *, char *) { link.status(link.sent.size() < 3 ? "6" : "0"); };
-    BetSender sender(*chatLink);
+    BetSender sender(*chatLink, kPatience);
     QSignalSpy finished(&sender, &BetSender::finished);
     bool refused = false;
     connect(&sender, &BetSender::waiting, this, [&] { refused = !sender.send("Tote", {"Bet 1 on 1 Win"}); });
@@ -246,7 +253,7 @@ void TestBetSender::listChangedDuringTheSendIsNotSent()
     QStringList list = kThree;
     QString host = QStringLiteral("Tote");
     link.onCommunicate = [&](char *, char *) { link.status(link.sent.size() < 3 ? "6" : "0"); };
-    BetSender sender(*chatLink);
+    BetSender sender(*chatLink, kPatience);
     QSignalSpy finished(&sender, &BetSender::finished);
     connect(&sender, &BetSender::waiting, this, [&] {
         list = QStringList{"Bet 5 on 5 Win"};
@@ -263,14 +270,14 @@ void TestBetSender::listChangedDuringTheSendIsNotSent()
 void TestBetSender::cancelDuringAPause()
 {
     link.statuses = {"0", "6"};
-    BetSender sender(*chatLink);
+    BetSender sender(*chatLink, kPatience);
     QSignalSpy finished(&sender, &BetSender::finished);
     connect(&sender, &BetSender::waiting, &sender, [&] { QTimer::singleShot(5, &sender, &BetSender::cancel); });
     QElapsedTimer clock;
     clock.start();
     sender.send("Tote", kThree);
     QVERIFY(waitForEnd(sender));
-    QVERIFY2(clock.elapsed() < kTestPatience.boundMs, "the cancel ended the wait");
+    QVERIFY2(clock.elapsed() < kPatience.boundMs, "the cancel ended the wait");
     const SendReport report = lastReport(finished);
     QVERIFY(report.cancelled);
     QCOMPARE(report.sent, kThree.mid(0, 1));
@@ -282,10 +289,9 @@ void TestBetSender::cancelEndsTheSendAtItsNextStep()
 {
     // Pauses far longer than the test waits: only a cancel that cuts the
     // pause short ends the send in time.
-    setSendPatience({5000, 5000, 20000, 1000});
-    const auto restore = qScopeGuard([] { setSendPatience(kTestPatience); });
+    constexpr SendPatience patience{20000, 20000, 60000, 1000};
     link.statuses = {"0", "6"};
-    BetSender sender(*chatLink);
+    BetSender sender(*chatLink, patience);
     QSignalSpy finished(&sender, &BetSender::finished);
     QVERIFY(sender.send("Tote", kThree));
     QCOMPARE(link.sent.size(), 2); // the first went, the second was busy
@@ -294,7 +300,7 @@ void TestBetSender::cancelEndsTheSendAtItsNextStep()
     // A change of state only: the send ends from the event loop, not inside the call.
     QVERIFY(sender.isSending());
     QCOMPARE(finished.size(), 0);
-    QVERIFY(finished.wait(1000));
+    QVERIFY(finished.wait(patience.firstPauseMs / 2));
     QVERIFY(!sender.isSending());
     QCOMPARE(link.sent.size(), 2); // no try after the cancel
     const SendReport report = lastReport(finished);
@@ -307,6 +313,8 @@ void TestBetSender::theBoundRestartsForEachBet()
 {
     // Each bet is busy for half the bound from its first try: the three
     // together wait longer than one bound, and each one well within its own.
+    // The other half is what a slow machine may add to a bet's wait.
+    constexpr SendPatience patience{1, 16, 1000, 1000};
     QElapsedTimer betClock;
     QByteArray trying;
     link.onCommunicate = [&](char *, char *text) {
@@ -314,15 +322,15 @@ void TestBetSender::theBoundRestartsForEachBet()
             trying = text;
             betClock.start();
         }
-        link.status(betClock.elapsed() < kTestPatience.boundMs / 2 ? "6" : "0");
+        link.status(betClock.elapsed() < patience.boundMs / 2 ? "6" : "0");
     };
-    BetSender sender(*chatLink);
+    BetSender sender(*chatLink, patience);
     QSignalSpy finished(&sender, &BetSender::finished);
     QElapsedTimer clock;
     clock.start();
     sender.send("Tote", kThree);
     QVERIFY(waitForEnd(sender));
-    QVERIFY2(clock.elapsed() > kTestPatience.boundMs, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() > patience.boundMs, qPrintable(QString::number(clock.elapsed())));
     const SendReport report = lastReport(finished);
     QCOMPARE(report.sent, kThree);
     QVERIFY(report.unsent.isEmpty());
@@ -332,7 +340,7 @@ void TestBetSender::theBoundRestartsForEachBet()
 void TestBetSender::deletedDuringAPause()
 {
     link.status("6");
-    auto *sender = new BetSender(*chatLink);
+    auto *sender = new BetSender(*chatLink, kPatience);
     QSignalSpy finished(sender, &BetSender::finished);
     qsizetype triesBeforeDelete = -1;
     QTimer::singleShot(5, [&] {
@@ -345,7 +353,7 @@ void TestBetSender::deletedDuringAPause()
     QVERIFY(report.cancelled);
     QCOMPARE(report.unsent, kThree);
     // Its timer went with it: nothing tries again.
-    QTest::qWait(50);
+    QTest::qWait(4 * kPatience.longestPauseMs);
     QCOMPARE(link.sent.size(), triesBeforeDelete);
 }
 

@@ -12,7 +12,6 @@
 #include "support/SentLines.h"
 #include "support/WindowFixture.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -20,10 +19,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
-#include <algorithm>
-#include <functional>
 #include <memory>
 
 using namespace card;
@@ -31,8 +27,10 @@ using card::test::RecordingLink;
 
 namespace {
 
-// Pauses of 2 to 20 ms, a bound of 3 s a bet, the progress window after 0.2 s.
-constexpr SendPatience kTestPatience{2, 20, 3000, 200};
+// Pauses of 2 to 20 ms, and a bound that no test here waits out unless it
+// means to: a send ends by what the test does, however slow the machine.
+// The progress window shows after 0.1 s.
+constexpr SendPatience kPatience{2, 20, 60000, 100};
 
 const QStringList kBets{"Bet 10 on 1 Win", "Bet 20 on 2 Win", "Bet 30 on 3 Win"};
 
@@ -42,27 +40,21 @@ class TestSendProgress : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
     void cleanup();
     void slowClientGetsEveryBetWhileTheWindowStaysLive();
     void stuckClientEndsWithAWord();
-    void cancelInTheProgressWindow();
-    void sendAgainAndClearDuringASend();
-    void closingTheWindowDuringASend();
     void duringASlowSend_data();
     void duringASlowSend();
 
 private:
     // Starts the window over the library given, or a recording stand-in.
-    void open(std::unique_ptr<LinkLibrary> library = std::make_unique<RecordingLink>());
+    void open(std::unique_ptr<LinkLibrary> library = std::make_unique<RecordingLink>(),
+              const SendPatience &patience = kPatience);
     const test::WindowDriver &driver() const { return fixture_->driver(); }
     MainWindow &window() const { return fixture_->window(); }
     void addBets();
     bool sending() const { return window().findChild<SendProgress *>()->isSending(); }
     bool sendEnds() const { return driver().waitForSendToEnd(); }
-    // Runs what at ms into the send that the next click starts, while the
-    // test waits for it to end.
-    void during(int ms, std::function<void()> what) { QTimer::singleShot(ms, &window(), std::move(what)); }
     QProgressDialog *progress() const { return window().findChild<QProgressDialog *>(QStringLiteral("SendProgress")); }
     QMessageBox *report() const { return window().findChild<QMessageBox *>(QStringLiteral("BetsNotSent")); }
 
@@ -73,12 +65,6 @@ private:
 void TestSendProgress::initTestCase()
 {
     QVERIFY(QDir::setCurrent(dir_.path()));
-    setSendPatience(kTestPatience);
-}
-
-void TestSendProgress::cleanupTestCase()
-{
-    setSendPatience(kSendPatience);
 }
 
 void TestSendProgress::cleanup()
@@ -86,9 +72,9 @@ void TestSendProgress::cleanup()
     fixture_.reset();
 }
 
-void TestSendProgress::open(std::unique_ptr<LinkLibrary> library)
+void TestSendProgress::open(std::unique_ptr<LinkLibrary> library, const SendPatience &patience)
 {
-    fixture_ = std::make_unique<test::WindowFixture>(std::move(library));
+    fixture_ = std::make_unique<test::WindowFixture>(std::move(library), patience);
     QVERIFY(fixture_->showActive());
 }
 
@@ -102,33 +88,35 @@ void TestSendProgress::addBets()
 
 void TestSendProgress::slowClientGetsEveryBetWhileTheWindowStaysLive()
 {
-    // The practice library as a client that takes 0.4 s over each ESP.
+    // The practice library as a client that takes 0.4 s over each ESP, and
+    // a progress window that shows at once: it shows while the second bet
+    // waits out the first one's 0.4 s.
+    constexpr int kBusyAfterMs = 400;
     {
         const test::PracticeEnvironment knobs{
             {"WADAPI_ESP_LOG", QDir::current().filePath(QStringLiteral("esp.log")).toLocal8Bit()},
-            {"WADAPI_BUSY_AFTER", "0.4"},
+            {"WADAPI_BUSY_AFTER", QByteArray::number(kBusyAfterMs / 1000.0)},
             {"WADAPI_PACE", "0"}};
         QFile::remove(QStringLiteral("esp.log"));
         auto practice = std::make_unique<LoadedLinkLibrary>(); // from beside the test, as the program finds it
         QVERIFY2(practice->available(), qPrintable(practice->errorString()));
-        open(std::move(practice)); // the library reads its knobs now
+        SendPatience showAtOnce = kPatience;
+        showAtOnce.progressAfterMs = 0;
+        open(std::move(practice), showAtOnce); // the library reads its knobs now
     }
     addBets();
 
-    // While the second bet waits, the progress window names it and the
-    // window takes what the player types.
-    QString shown;
-    during(300, [&] {
-        if (QProgressDialog *p = progress())
-            shown = p->isVisible() ? p->labelText() : QStringLiteral("hidden");
-        driver().typeInto("HostName", QStringLiteral("Someone else"));
-    });
     QElapsedTimer clock;
     clock.start();
     driver().click("SendBet");
+    // While the second bet waits, the progress window names it and the
+    // window takes what the player types.
+    QTRY_VERIFY(progress() && progress()->isVisible());
+    QCOMPARE(progress()->labelText(), QStringLiteral("Waiting for the chat to take bet 2 of 3:\n") + kBets[1]);
+    driver().typeInto("HostName", QStringLiteral("Someone else"));
     QVERIFY(sendEnds());
-    QVERIFY2(clock.elapsed() >= 700, "the second and third bets each waited for the client");
-    QCOMPARE(shown, QStringLiteral("Waiting for the chat to take bet 2 of 3:\n") + kBets[1]);
+    // Less the millisecond the clock rounds away.
+    QVERIFY2(clock.elapsed() >= 2 * kBusyAfterMs - 1, "the second and third bets each waited for the client");
     QCOMPARE(driver().text("HostName"), QStringLiteral("Someone else"));
     QVERIFY(!progress());
     QVERIFY(!report());
@@ -139,14 +127,13 @@ void TestSendProgress::slowClientGetsEveryBetWhileTheWindowStaysLive()
 
 void TestSendProgress::stuckClientEndsWithAWord()
 {
-    setSendPatience({2, 20, 300, 200});
-    open();
+    // A bound short enough to wait out.
+    open(std::make_unique<RecordingLink>(), {2, 20, 300, 200});
     RecordingLink &link = fixture_->link();
     addBets();
     link.status("6"); // and never another word
     driver().click("SendBet");
     QVERIFY(sendEnds());
-    setSendPatience(kTestPatience);
 
     QVERIFY(report());
     QCOMPARE(report()->text(), QStringLiteral("These bets were not sent, because the chat link did not take them:\n")
@@ -156,127 +143,91 @@ void TestSendProgress::stuckClientEndsWithAWord()
         QCOMPARE(m.text, kBets[0].toLatin1());
 }
 
-void TestSendProgress::cancelInTheProgressWindow()
-{
-    open();
-    RecordingLink &link = fixture_->link();
-    addBets();
-    link.statuses = {"0", "6"}; // the first bet goes, the second waits for good
-    QElapsedTimer clock;
-    clock.start();
-    driver().click("SendBet");
-    QTRY_VERIFY(progress() && progress()->isVisible());
-    auto *cancel = progress()->findChild<QPushButton *>();
-    QVERIFY(cancel);
-    QTest::mouseClick(cancel, Qt::LeftButton);
-    QVERIFY(sendEnds());
-    QVERIFY(clock.elapsed() < kTestPatience.boundMs);
-    QVERIFY(!progress());
-    QVERIFY(report());
-    QCOMPARE(report()->text(), "Sending was cancelled. These bets were not sent:\n" + kBets.mid(1).join(u'\n')
-                                   + "\n\nThese bets were sent:\n" + kBets[0]
-                                   + "\n\nSending again sends every bet in the list again.");
-}
-
-void TestSendProgress::sendAgainAndClearDuringASend()
-{
-    open();
-    RecordingLink &link = fixture_->link();
-    addBets();
-    // Busy for the first 20 tries, then every try is taken.
-    link.onCommunicate = [&](char *, char *) { link.status(link.sent.size() <= 20 ? "6" : "0"); };
-    bool clickedAgain = false;
-    during(50, [&] {
-        driver().click("SendBet");
-        driver().click("ClearBet");
-        clickedAgain = true;
-    });
-    driver().click("SendBet");
-    QVERIFY(sendEnds());
-    QVERIFY(clickedAgain);
-    QVERIFY(driver().betLines().isEmpty()); // the list was cleared meanwhile
-    QCOMPARE(test::collapseRepeats(link.sentTexts()), kBets); // once each, in order: the second click sent nothing
-    QCOMPARE(link.sent.size(), 23);
-    QVERIFY(!report());
-}
-
-void TestSendProgress::closingTheWindowDuringASend()
-{
-    open();
-    RecordingLink &link = fixture_->link();
-    addBets();
-    link.status("6");
-    during(300, [&] { window().close(); });
-    QElapsedTimer clock;
-    clock.start();
-    driver().click("SendBet");
-    QVERIFY(sendEnds());
-    QVERIFY(clock.elapsed() < kTestPatience.boundMs);
-    QCOMPARE(link.calls.last(), QStringLiteral("KillDDE"));
-    QCOMPARE(link.calls.count(QStringLiteral("KillDDE")), 1);
-    QVERIFY(!report());
-    QVERIFY(!progress() || !progress()->isVisible());
-    QVERIFY(!window().isVisible());
-}
-
 void TestSendProgress::duringASlowSend_data()
 {
-    QTest::addColumn<QString>("action");
-    QTest::addColumn<QStringList>("went");  // what the host was handed, repeats counted once
-    QTest::addColumn<bool>("stopsTrying"); // no try after the action
-    QTest::addColumn<QString>("notice");    // the report; empty: none
+    QTest::addColumn<QString>("action");       // what the player does while the progress window shows
+    QTest::addColumn<bool>("firstTaken");      // the client takes the first bet before it turns busy
+    QTest::addColumn<QStringList>("went");     // what the host was handed, repeats counted once
+    QTest::addColumn<bool>("stopsTrying");     // no try after the action
+    QTest::addColumn<QString>("notice");       // the report; empty: none
+    QTest::addColumn<QStringList>("listAfter"); // the bet list once the send has ended
 
+    const QString cancelled = QStringLiteral("Sending was cancelled. These bets were not sent:\n");
     QTest::newRow("closing the window: ends untold")
-        << "close" << QStringList(kBets.mid(0, 1)) << true << QString();
+        << "close" << false << QStringList(kBets.mid(0, 1)) << true << QString() << kBets;
     QTest::newRow("Cancel in the progress window: ends, every bet reported unsent")
-        << "cancel" << QStringList(kBets.mid(0, 1)) << true
-        << QStringLiteral("Sending was cancelled. These bets were not sent:\n"
-                          "Bet 10 on 1 Win\n"
-                          "Bet 20 on 2 Win\n"
-                          "Bet 30 on 3 Win");
-    QTest::newRow("a second Send: the first goes on, nothing twice") << "send" << kBets << false << QString();
+        << "cancel" << false << QStringList(kBets.mid(0, 1)) << true
+        << cancelled + QStringLiteral("Bet 10 on 1 Win\n"
+                                      "Bet 20 on 2 Win\n"
+                                      "Bet 30 on 3 Win")
+        << kBets;
+    QTest::newRow("Cancel after the first bet went: the rest reported unsent")
+        << "cancel" << true << QStringList(kBets.mid(0, 2)) << true
+        << cancelled + QStringLiteral("Bet 20 on 2 Win\n"
+                                      "Bet 30 on 3 Win\n\n"
+                                      "These bets were sent:\n"
+                                      "Bet 10 on 1 Win\n\n"
+                                      "Sending again sends every bet in the list again.")
+        << kBets;
+    QTest::newRow("a second Send: the first goes on, nothing twice")
+        << "send" << false << kBets << false << QString() << kBets;
+    QTest::newRow("a second Send and Clear: the first goes on with the bets it was given")
+        << "send, clear" << false << kBets << false << QString() << QStringList();
 }
 
 void TestSendProgress::duringASlowSend()
 {
     QFETCH(QString, action);
+    QFETCH(bool, firstTaken);
     QFETCH(QStringList, went);
     QFETCH(bool, stopsTrying);
     QFETCH(QString, notice);
+    QFETCH(QStringList, listAfter);
 
-    // Busy for the first 0.6 s of the send, then every bet is taken: a send
-    // that went on after the action would get them all through.
-    constexpr int kBusyMs = 600;
+    // The client stays busy until the test frees it, right after the
+    // action: a send that went on after the action would get every bet
+    // through then.
     open();
     RecordingLink &link = fixture_->link();
     addBets();
-    QElapsedTimer busy;
+    bool free = false;
     link.onCommunicate = [&](char *, char *) {
-        if (!busy.isValid())
-            busy.start();
-        link.status(busy.elapsed() < kBusyMs ? "6" : "0");
+        link.status(free || (firstTaken && link.sent.size() == 1) ? "0" : "6");
     };
+    QElapsedTimer clock;
+    clock.start();
     driver().click("SendBet");
-    QVERIFY(sending()); // the click returned with the first bet waiting
+    QVERIFY(sending()); // the click returned with a bet waiting
     QTRY_VERIFY(progress() && progress()->isVisible());
-    QVERIFY(busy.elapsed() < kBusyMs);
+    QVERIFY(sending());
 
-    if (action == QLatin1String("close"))
+    if (action == QLatin1String("close")) {
         window().close();
-    else if (action == QLatin1String("cancel"))
-        QTest::mouseClick(progress()->findChild<QPushButton *>(), Qt::LeftButton);
-    else
+    } else if (action == QLatin1String("cancel")) {
+        auto *cancel = progress()->findChild<QPushButton *>();
+        QVERIFY(cancel);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    } else {
         driver().click("SendBet");
-    const qsizetype triesAtAction = link.sent.size();
+        if (action.endsWith(QLatin1String("clear")))
+            driver().click("ClearBet");
+    }
+    const qsizetype triesBeforeFree = link.sent.size();
+    free = true;
     QVERIFY(sendEnds());
-    QTest::qWait(int(std::max<qint64>(0, kBusyMs + 100 - busy.elapsed()))); // till the client would take them
+    QVERIFY(clock.elapsed() < kPatience.boundMs); // ended by the action or the client, not by the bound
+    QTest::qWait(4 * kPatience.longestPauseMs); // room for a try that should not come
 
     QCOMPARE(test::collapseRepeats(link.sentTexts()), went);
-    if (stopsTrying)
-        QCOMPARE(link.sent.size(), triesAtAction);
+    // Once free, the client takes each bet still to go at its first try.
+    QCOMPARE(link.sent.size(), triesBeforeFree + (stopsTrying ? 0 : kBets.size()));
     QCOMPARE(link.calls.count(QStringLiteral("KillDDE")), action == QLatin1String("close") ? 1 : 0);
-    QVERIFY(!progress() || !progress()->isVisible());
+    if (action == QLatin1String("close"))
+        QCOMPARE(link.calls.last(), QStringLiteral("KillDDE"));
+    QVERIFY(!progress());
     QCOMPARE(report() ? report()->text() : QString(), notice);
+    QCOMPARE(window().isVisible(), action != QLatin1String("close"));
+    QCOMPARE(driver().betLines(), listAfter);
 }
 
 QTEST_MAIN(TestSendProgress)

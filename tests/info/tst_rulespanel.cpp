@@ -42,7 +42,7 @@ private:
 void TestRulesPanel::initTestCase()
 {
     m_window = std::make_unique<QWidget>();
-    applyWindowSpec(m_window.get(), mainWindowSpec());
+    applyWindowRow(m_window.get(), mainWindowRow());
     createControls(m_window.get(), mainWindowControls());
     m_rulesButton = control<QAbstractButton>(m_window.get(), "Command1");
     // A control the window adds after its table lies above the table's rows.

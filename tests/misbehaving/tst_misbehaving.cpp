@@ -45,7 +45,6 @@ class TestMisbehaving : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
     void misbehavingLibrary_data();
     void misbehavingLibrary();
 
@@ -56,12 +55,6 @@ private:
 void TestMisbehaving::initTestCase()
 {
     QVERIFY(QDir::setCurrent(dir_.path())); // temp.tmp and DazaRovu.ini land here
-    setSendPatience(kTestPatience);
-}
-
-void TestMisbehaving::cleanupTestCase()
-{
-    setSendPatience(kSendPatience);
 }
 
 void TestMisbehaving::misbehavingLibrary_data()
@@ -108,7 +101,7 @@ void TestMisbehaving::misbehavingLibrary()
     auto *late = reinterpret_cast<void (*)()>(QLibrary(libraryPath(library)).resolve("MisbehavingLateCallbacks"));
     QVERIFY(log && late);
 
-    auto fixture = std::make_unique<test::WindowFixture>(std::move(link));
+    auto fixture = std::make_unique<test::WindowFixture>(std::move(link), kTestPatience);
     const test::WindowDriver &card = fixture->driver();
     QVERIFY(fixture->showActive());
 

@@ -47,7 +47,7 @@ void TestChatSnapshot::chatLines()
 {
     QFETCH(QString, chat);
     QFETCH(QStringList, lines);
-    QCOMPARE(card::chatLines(toCp1252(chat)), lines);
+    QCOMPARE(ChatSnapshot(toCp1252(chat)).lines(), lines);
 }
 
 void TestChatSnapshot::lastLineContaining_data()
@@ -97,7 +97,7 @@ void TestChatSnapshot::scratchFileHoldsChatAndCrLf()
         QVERIFY(old.open(QIODevice::WriteOnly));
         old.write(QByteArray(200, 'z')); // a longer file must leave no tail
     }
-    QVERIFY(writeScratchFile(path, QByteArray("Tote: \xa5\xa1\xa0x\nmore\r\n\x80")));
+    QVERIFY(ChatSnapshot(QByteArray("Tote: \xa5\xa1\xa0x\nmore\r\n\x80")).writeScratchFile(path));
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("Tote: \xa5\xa1\xa0x\nmore\r\n\x80\r\n"));
@@ -108,7 +108,7 @@ void TestChatSnapshot::scratchFileHoldsChatAndCrLf()
 void TestChatSnapshot::scratchFileUnwritable()
 {
     QTemporaryDir dir;
-    QVERIFY(!writeScratchFile(dir.filePath("missing/temp.tmp"), QByteArray("a")));
+    QVERIFY(!ChatSnapshot(QByteArray("a")).writeScratchFile(dir.filePath("missing/temp.tmp")));
 }
 
 void TestChatSnapshot::plantedLinkIsReplacedNotFollowed_data()
@@ -135,7 +135,7 @@ void TestChatSnapshot::plantedLinkIsReplacedNotFollowed()
     const QString path = dir.filePath("temp.tmp");
     if (!QFile::link(victim, dir.filePath(linkName)))
         QSKIP("no symbolic links here");
-    QVERIFY(writeScratchFile(path, QByteArray("chat")));
+    QVERIFY(ChatSnapshot(QByteArray("chat")).writeScratchFile(path));
 
     QVERIFY(!QFileInfo(path).isSymLink());
     QFile scratch(path), kept(victim);

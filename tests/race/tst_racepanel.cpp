@@ -2,6 +2,7 @@
 // controls over a scripted link.
 #include <QTest>
 
+#include "controls/Layout.h"
 #include "support/TestPaths.h"
 #include "support/WindowFixture.h"
 
@@ -119,7 +120,7 @@ void TestRacePanel::missingLibraryLeavesTheCardAsItIs()
     link().chatText.reset(); // nothing is delivered
     driver().getRunners();
     QCOMPARE(text("HostName"), QStringLiteral("Tote"));
-    for (int i = 1; i <= 20; ++i)
+    for (int i = 1; i <= kRunnerCount; ++i)
         QVERIFY(slot(i)->text().isEmpty());
 }
 

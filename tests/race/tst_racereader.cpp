@@ -23,7 +23,7 @@ QStringList filledSlots(const RaceReader &reader)
 {
     QStringList out;
     const auto &slots = reader.slots();
-    for (int i = 1; i < RaceReader::kSlotCount; ++i) {
+    for (int i = 1; i <= kRunnerCount; ++i) {
         if (!slots[i].caption.isEmpty() || slots[i].opaque) {
             out << QString::number(i) + u'|' + slots[i].caption;
             if (!slots[i].opaque || slots[i].caption.isEmpty())
@@ -78,28 +78,29 @@ void TestRaceReader::meetings_data()
     QTest::addColumn<QString>("host");
     QTest::addColumn<QStringList>("runnerLines");
     QTest::addColumn<QStringList>("slots");
+    QTest::addColumn<QString>("resume"); // where the next click reads on from
     QTest::newRow("clean horse meeting")
         << "horse_meeting.txt" << "Tote"
         << QStringList{"Horse #1. Dobbin: a fine stayer who likes soft ground",
                        "Trained by Mrs Hay, ridden by Jo Small", "FormGuide: 1-2-1",
                        "Horse #2. Bluebell: quick out of the stalls", "FormGuide: 3-3-2",
                        "Horse #10. Thunder Road: the favourite", "FormGuide: 1-1-4"}
-        << QStringList{"1|1. Dobbin", "2|2. Bluebell", "10|10. Thunder Road"};
+        << QStringList{"1|1. Dobbin", "2|2. Bluebell", "10|10. Thunder Road"} << "Tote: " + NB + "FormGuide: 1-1-4";
     QTest::newRow("greyhound meeting")
         << "greyhound_meeting.txt" << "Dog Star"
         << QStringList{"Runner #1. Rocket: fast from trap one", "FormGuide: 2-2-1",
                        "Runner #12. Flash: a sprinter from the north",
                        "Clocked 29.1 seconds last week", "FormGuide: 1-3-1"}
-        << QStringList{"1|1. Rocket", "12|12. Flash"};
+        << QStringList{"1|1. Rocket", "12|12. Flash"} << "Dog Star: " + NB + "FormGuide: 1-3-1";
     QTest::newRow("busy room")
         << "busy_room.txt" << "Tote"
         << QStringList{"Horse #3. Dobbin: a fine stayer", "FormGuide: 2-1-1",
                        "Horse #4. Bay Lad: late entry", "FormGuide: 4-4-4"}
-        << QStringList{"3|3. Dobbin", "4|4. Bay Lad"};
+        << QStringList{"3|3. Dobbin", "4|4. Bay Lad"} << "Tote: " + NB + "Horse #4. Bay Lad: late entry";
     QTest::newRow("runner lines without the no-break space")
         << "no_break_space_missing.txt" << "Tote"
         << QStringList{"Horse #3. Clover: this one has it", "FormGuide: 5-2-3"}
-        << QStringList{"3|3. Clover"};
+        << QStringList{"3|3. Clover"} << "Tote: " + NB + "Horse #3. Clover: this one has it";
     QTest::newRow("broken runner lines")
         << "broken_runner_lines.txt" << "Tote"
         << QStringList{"Horse #1. Dobbin: a fine stayer", "Horse #4 Nodot: no full stop anywhere",
@@ -107,7 +108,8 @@ void TestRaceReader::meetings_data()
                        "Horse #21. Extra: one too many", "Horse #2.5. Half: between two and three",
                        "Horse #1E400. Huge: too large to read",
                        "Horse #3. Clover: read after the broken ones", "FormGuide: 5-2-3"}
-        << QStringList{"1|1. Dobbin", "2|2. 5. Half", "3|3. Clover"};
+        << QStringList{"1|1. Dobbin", "2|2. 5. Half", "3|3. Clover"}
+        << "Tote: " + NB + "Horse #1E400. Huge: too large to read";
 }
 
 void TestRaceReader::meetings()
@@ -122,8 +124,9 @@ void TestRaceReader::meetings()
     QCOMPARE(hostName, host);
     QCOMPARE(reader.runnerLines(), runnerLines);
     QCOMPARE(filledSlots(reader), slots);
-    // What was read stops at the last experts line: the host's.
-    QVERIFY(!reader.chatLines().join(u'\n').contains(expertsMarker()));
+    // Reading began after the last experts line, the host's, and the next
+    // click reads on from the third line from the end of what this one read.
+    QTEST(reader.resumeMarker(), "resume");
 }
 
 void TestRaceReader::details_data()
@@ -175,7 +178,7 @@ void TestRaceReader::scrolledChatResumesReading()
     // so only what the host printed since is read.
     hostName = reader.getRunners(test::raceFixture("scrolled_second.txt"), hostName);
     QCOMPARE(hostName, QStringLiteral("Tote"));
-    QCOMPARE(reader.chatLines().first(), QStringLiteral("Ann: come on Bluebell"));
+    // Not the marker's own line again: its form guide is not read twice.
     QCOMPARE(reader.runnerLines(), (QStringList{"Horse #3. Clover: a late developer", "FormGuide: 5-2-3"}));
     QCOMPARE(filledSlots(reader), QStringList{"3|3. Clover"});
     QCOMPARE(reader.resumeMarker(), "Tote: " + NB + "Horse #3. Clover: a late developer");
@@ -193,12 +196,18 @@ void TestRaceReader::noHostKeepsSlots()
     QString hostName;
     hostName = reader.getRunners(test::raceFixture("horse_meeting.txt"), hostName);
     const QStringList before = filledSlots(reader);
+    const QString resumeBefore = reader.resumeMarker();
 
     hostName.clear();
     const QByteArray chat = "Ann: anyone racing?\r\n\r\nBob: not yet";
     hostName = reader.getRunners(chat, hostName);
     QCOMPARE(hostName, QString());
-    QCOMPARE(reader.chatLines(), (QStringList{"Ann: anyone racing?", "Bob: not yet"}));
+    // Nobody's lines were read: the next click reads on from where the last
+    // one with a host stopped. The scratch file still holds the chat.
+    QCOMPARE(reader.resumeMarker(), resumeBefore);
+    QFile scratch("temp.tmp");
+    QVERIFY(scratch.open(QIODevice::ReadOnly));
+    QCOMPARE(scratch.readAll(), chat + "\r\n");
     QVERIFY(reader.runnerLines().isEmpty());
     QCOMPARE(filledSlots(reader), before);
 
@@ -243,7 +252,7 @@ void TestRaceReader::clickOnHeaderOrEmptySlot()
     QString hostName;
     hostName = reader.getRunners(test::raceFixture("broken_runner_lines.txt"), hostName); // a 0 line wrote the header
     QCOMPARE(reader.slots()[0].caption, QStringLiteral("Runners"));
-    for (int index : {0, 4, 20, -1, 21})
+    for (int index : {0, 4, kRunnerCount, -1, kRunnerCount + 1})
         QVERIFY2(!reader.runnerClicked(index), qPrintable(QString::number(index)));
     QCOMPARE(reader.slots()[0].caption, QStringLiteral("Runners"));
 }
@@ -369,7 +378,6 @@ void TestRaceReader::matchesLineByLineReading()
             const QByteArray where = "round " + QByteArray::number(round) + " click "
                 + QByteArray::number(click) + ": " + chat.toUtf8().toPercentEncoding(" :#");
             QVERIFY2(host == expectedHost, where);
-            QVERIFY2(reader.chatLines() == expected.chatLines, where);
             QVERIFY2(reader.resumeMarker() == expected.resume, where);
             QVERIFY2(reader.runnerLines() == expected.runnerLines, where);
             // The chat scrolls: older text goes, new text comes.

@@ -8,14 +8,13 @@ using namespace card;
 
 Q_DECLARE_METATYPE(card::SlotMove)
 
-using Slots = std::array<RunnerSlot, RaceReader::kSlotCount>;
 
 // Slots filled as listed: "1-8,11,13" fills 1 to 8, 11 and 13.
-static Slots filledSlots(const QString &spec)
+static RunnerSlots filledSlots(const QString &listed)
 {
-    Slots slots;
+    RunnerSlots slots;
     slots[0].caption = QStringLiteral("Runners");
-    for (const QString &part : spec.split(u',', Qt::SkipEmptyParts)) {
+    for (const QString &part : listed.split(u',', Qt::SkipEmptyParts)) {
         const QStringList ends = part.split(u'-');
         const int first = ends.first().toInt();
         const int last = ends.last().toInt();

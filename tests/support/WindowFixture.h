@@ -1,12 +1,14 @@
 // The main window as a test starts it: a link library (a fresh recording
 // stand-in unless the test hands in another, such as the practice library
 // or a misbehaving one), the ChatLink over it, the window over that and a
-// driver that works it as a player does. Members are destroyed in reverse:
+// driver that works it as a player does. "Send" waits with the program's
+// own patience unless the test passes a shorter or longer one. Members are destroyed in reverse:
 // the driver, the window, the link (which then takes no more callbacks) and
 // the library, each outliving what uses it. The window closes the link only
 // when a test closes the window, as a player does.
 #pragma once
 
+#include "betting/BetSender.h"
 #include "link/ChatLink.h"
 #include "link/LinkLibrary.h"
 #include "main_window/MainWindow.h"
@@ -19,9 +21,12 @@ namespace card::test {
 
 class WindowFixture {
 public:
-    WindowFixture() : WindowFixture(std::make_unique<RecordingLink>()) {}
-    explicit WindowFixture(std::unique_ptr<LinkLibrary> library)
-        : library_(std::move(library)), chatLink_(*library_), window_(chatLink_), driver_(window_)
+    explicit WindowFixture(const SendPatience &patience = kSendPatience)
+        : WindowFixture(std::make_unique<RecordingLink>(), patience)
+    {
+    }
+    explicit WindowFixture(std::unique_ptr<LinkLibrary> library, const SendPatience &patience = kSendPatience)
+        : library_(std::move(library)), chatLink_(*library_), window_(chatLink_, patience), driver_(window_)
     {
     }
     WindowFixture(const WindowFixture &) = delete;

@@ -97,7 +97,7 @@ void TestTextHelpers::numberText()
     QFETCH(QString, number);
     QFETCH(QString, status);
     QCOMPARE(card::numberText(x), number);
-    QCOMPARE(card::statusText(x), status);
+    QCOMPARE(card::trimmedNumberText(x), status);
 }
 
 void TestTextHelpers::findLeftMidTrim()
