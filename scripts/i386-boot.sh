@@ -23,8 +23,9 @@ limit=${RACECARD_GUEST_TIMEOUT:-1200}
 # has SSE2 and none of SSE3, SSSE3, SSE4, AVX or BMI. It is as old as the
 # oldest PC the README promises: everything the card ships must run on it.
 # Models with AVX are out anyway: QEMU's AVX2 emulation faults where real
-# CPUs do not.
-cpu=Opteron_G1,-sse3
+# CPUs do not. Long mode is off: this is a 32-bit PC, and qemu-system-i386
+# cannot offer it.
+cpu=Opteron_G1,-sse3,-lm,-syscall
 
 disk=(-drive "file=$guest/root.img,format=raw,if=virtio,cache=unsafe")
 [ -f "$guest/.complete" ] && disk=(-drive "file=$guest/root.img,format=raw,if=virtio,snapshot=on")
