@@ -56,13 +56,14 @@ windows_qt_packages() {
 windows_package_packages() {
     echo cmake ninja-build zip unzip $(mingw_packages "$1")
 }
-# The Wine suite and the outside checks of racecard.exe: the virtual
-# screen, xwininfo, ImageMagick and xdotool to look and click.
 # The outside accessibility check: Xvfb, a session bus, the accessibility
 # bus and its registry, and Debian's Python with the AT-SPI client.
 accessibility_packages() {
     echo $(qt_packages) fonts-liberation xvfb xauth dbus at-spi2-core python3 python3-pyatspi
 }
+# The Wine suite and the outside checks of racecard.exe: the 64-bit
+# compiler and Wine, the virtual screen, xwininfo, ImageMagick and xdotool
+# to look and click, and zip for the 64-bit package.
 wine_packages() {
     echo cmake ninja-build $(mingw_packages x86_64) wine64 xvfb xauth x11-utils fonts-liberation \
         imagemagick xdotool zip unzip
