@@ -41,9 +41,9 @@ check_no_fault() {
     if grep -qE 'Unhandled exception|Unhandled page fault|illegal instruction|Backtrace:' "$card_output"; then
         {
             echo "the card faulted ($1):"
-            grep -E -A40 'Unhandled|Backtrace:' "$card_output" | head -80
-            echo "module bases:"
-            grep -E 'loaddll.*Loaded' "$card_output" | sed 's/.*Loaded //' | sort -u
+            grep -v ':loaddll:' "$card_output" | grep -E -A40 'Unhandled|Backtrace:' | head -80
+            echo "where the card's own modules were loaded (Wine's are left out):"
+            grep -E 'loaddll.*Loaded.*: native' "$card_output" | sed 's/.*Loaded //' | sort -u
         } >"$share/fault.txt"
         fail "racecard.exe faulted ($1): see fault.txt"
     fi
