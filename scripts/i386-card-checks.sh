@@ -11,14 +11,14 @@
 #     typed as a player types it goes to the host, whose "Booked" answer
 #     is in the practice chat; closing the card writes DazaRovu.ini and
 #     ends it with exit status 0.
-# A fault of the card fails the run, with Wine's backtrace and the module
-# bases in fault.txt.
+# A fault of the card fails the run, with Wine's report of it and where
+# the card's modules were loaded in fault.txt.
 #
 # What it reads from and leaves in the share (/mnt/share):
 #   racecard-win32.zip, wine-card-lib.sh   in
 #   wine-started                           Wine ran a first program
 #   chat.txt, card.png                     the practice chat, the window
-#   fault.txt                              the backtrace of a fault
+#   fault.txt                              the report of a fault
 set -euo pipefail
 share=/mnt/share
 loader=wine
@@ -32,7 +32,7 @@ card_output=$work/card.log
 # The card's output and the last screenshot stay beside the report.
 trap 'cp "$card_output" "$share/card.log" 2>/dev/null; cp "$work/screen.png" "$share/last-screen.png" 2>/dev/null; true' EXIT
 
-# A fault shows as Wine's "Unhandled exception" and winedbg's backtrace in
+# A fault shows as Wine's "Unhandled ..." (and winedbg's backtrace) in
 # the card's output; +loaddll adds where each DLL was loaded, so that a
 # fault address can be read as a DLL and an offset.
 export WINEDEBUG=fixme-all WINEDLLOVERRIDES="mscoree,mshtml="
