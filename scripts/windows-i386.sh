@@ -7,9 +7,9 @@
 #                                   # by scripts/windows-package.sh if absent
 #
 # Says plainly which of these happened: the emulated PC did not boot, Wine
-# did not start in it, the card faulted (with Wine's report and where
-# each of the card's DLLs was loaded), or a check failed (scripts/i386-card-checks.sh
-# says which).
+# did not start in it, the card faulted (with Wine's report and where each
+# of the card's DLLs was loaded), or a check failed
+# (scripts/i386-card-checks.sh says which).
 #
 # RACECARD_I386_SCREENSHOT=FILE keeps a picture of the card in the
 # emulated PC, with the bet typed (docs/racecard-i386.png in the README);
