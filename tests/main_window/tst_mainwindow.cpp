@@ -75,9 +75,9 @@ void TestMainWindow::windowAndIcon()
     QCOMPARE(w.objectName(), QStringLiteral("DazaRovu"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Corvenna Race Card V.4"));
     // The inside is the window's size, so the bottom row of buttons fits:
-    // no control is cut off at an edge.
-    QVERIFY(card.showActive());
+    // no control is cut off at an edge, as built and once shown.
     QCOMPARE(test::controlsCutOff(w), QStringList());
+    QVERIFY(card.showActive());
     QCOMPARE(test::controlsCutOff(w), QStringList());
     const QList<QSize> sizes = w.windowIcon().availableSizes();
     for (int size : kCardIconSizes)
