@@ -251,7 +251,7 @@ void TestEvening::nextRaceIsGreyhounds()
 {
     card().getRunners(); // the first race's card
     card().getRunners(); // its race and payout
-    card().getRunners();
+    card().getRunners(); // the next race's card
     const QString chat = chatText();
     const qsizetype race2 = chat.indexOf(QStringLiteral("Tote: Race 2: "));
     QVERIFY(race2 > 0);
