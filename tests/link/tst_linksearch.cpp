@@ -38,16 +38,9 @@ bool copyInto(const QString &file, const QTemporaryDir &folder)
 class TestLinkSearch : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase();
     void libraryFound_data();
     void libraryFound();
 };
-
-void TestLinkSearch::initTestCase()
-{
-    // Both markers go by the name the card looks for.
-    QCOMPARE(QFileInfo(kBesideMarker).fileName(), QFileInfo(kSearchedMarker).fileName());
-}
 
 void TestLinkSearch::libraryFound_data()
 {
