@@ -14,7 +14,8 @@
 
 namespace {
 
-// Absolute before anything moves the working folder (see TestPaths.h).
+// Absolute, as TestPaths.h makes its paths: under Wine they come without a
+// drive letter.
 const QString kProbe = QFileInfo(QStringLiteral(CARD_LINK_PROBE)).absoluteFilePath();
 const QString kBesideMarker = QFileInfo(QStringLiteral(CARD_MARKER_BESIDE)).absoluteFilePath();
 const QString kSearchedMarker = QFileInfo(QStringLiteral(CARD_MARKER_SEARCHED)).absoluteFilePath();
