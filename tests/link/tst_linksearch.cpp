@@ -41,6 +41,12 @@ class TestLinkSearch : public QObject {
 private Q_SLOTS:
     void libraryFound_data();
     void libraryFound();
+
+private:
+    // The probe's working folder, empty, since Windows searches it too; one
+    // for every row, as under Wine a folder stays in use for a moment after
+    // the program working in it has ended.
+    QTemporaryDir workingFolder_;
 };
 
 void TestLinkSearch::libraryFound_data()
@@ -61,7 +67,7 @@ void TestLinkSearch::libraryFound()
     QFETCH(QByteArray, found);
     QTemporaryDir program;
     QTemporaryDir search;
-    QVERIFY(program.isValid() && search.isValid());
+    QVERIFY(program.isValid() && search.isValid() && workingFolder_.isValid());
     QVERIFY(copyInto(kProbe, program));
     if (beside)
         QVERIFY(copyInto(kBesideMarker, program));
@@ -76,7 +82,7 @@ void TestLinkSearch::libraryFound()
                QDir::toNativeSeparators(search.path()) + (rest.isEmpty() ? QString() : kSearchSeparator + rest));
     QProcess probe;
     probe.setProcessEnvironment(env);
-    probe.setWorkingDirectory(program.path());
+    probe.setWorkingDirectory(workingFolder_.path());
     probe.start(program.filePath(QFileInfo(kProbe).fileName()), QStringList());
     QVERIFY2(probe.waitForFinished(-1), qPrintable(probe.errorString()));
     const QByteArray said = probe.readAllStandardError();
