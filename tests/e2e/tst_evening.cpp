@@ -3,8 +3,9 @@
 // each fetch shows one stage of the meeting: the card up to the ready call,
 // then the rest of the race to the payout, then the next race's card.
 //
-// The steps run in the order they are declared, as one evening; each reads
-// what the chat says rather than what the library holds.
+// Each test starts an evening of its own (init) from the same seed and
+// plays it as far as its step needs; each reads what the chat says rather
+// than what the library holds.
 #include <QTest>
 
 #include "link/LoadedLinkLibrary.h"
@@ -13,6 +14,7 @@
 #include "text/Cp1252.h"
 
 #include <QDir>
+#include <QFile>
 #include <QMap>
 #include <QMessageBox>
 #include <QRegularExpression>
@@ -24,8 +26,9 @@ using namespace card;
 
 namespace {
 
-// The seed (set in initTestCase) puts runner 3 first in race 1, so both
-// legs of the each-way bet pay.
+// This seed puts runner 3 first in race 1, so both legs of the each-way
+// bet pay.
+constexpr char kSeed[] = "5";
 constexpr int kBacked = 3;
 constexpr int kStake = 150;
 
@@ -64,12 +67,13 @@ class TestEvening : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
+    void init();
+    void cleanup();
     void getRunnersFillsTheCard();
     void runnerShowsItsFormGuide();
     void eachWayBetIsSentAndAcknowledged();
     void payoutAgreesWithResultAndPrice();
     void nextRaceIsGreyhounds();
-    void cleanupTestCase();
 
 private:
     const test::WindowDriver &card() const { return fixture_->driver(); }
@@ -77,12 +81,14 @@ private:
     // The chat as the card last fetched it.
     QString chatText() const { return fromCp1252(fixture_->chatLink().rawChat()); }
 
+    // Steps of the evening that come before a test's own.
+    QMap<int, QString> getFirstCard() const;
+    void addEachWayBet() const;
+
     QTemporaryDir dir_;
     // Only these knobs: a developer's own stay out.
-    test::PracticeEnvironment knobs_{{"WADAPI_PACE", "0"}, {"WADAPI_SEED", "5"}, {"WADAPI_ECHO", "0"}};
+    test::PracticeEnvironment knobs_{{"WADAPI_PACE", "0"}, {"WADAPI_SEED", kSeed}, {"WADAPI_ECHO", "0"}};
     std::unique_ptr<test::WindowFixture> fixture_;
-    QMap<int, QString> race1_;
-    QString afterSend_; // the chat of the first fetch after the bets went
 };
 
 QStringList TestEvening::captions() const
@@ -96,31 +102,62 @@ QStringList TestEvening::captions() const
 void TestEvening::initTestCase()
 {
     QVERIFY(QDir::setCurrent(dir_.path())); // temp.tmp and DazaRovu.ini land here
+}
 
+// A fresh start of the card: no files from an earlier test, and the library
+// loaded anew, whose InitDDE starts the evening from the seed.
+void TestEvening::init()
+{
+    QFile::remove(QStringLiteral("DazaRovu.ini"));
+    QFile::remove(QStringLiteral("temp.tmp"));
     auto practice = std::make_unique<LoadedLinkLibrary>(); // from beside the test, as the program finds it
     QVERIFY2(practice->available(), qPrintable(practice->errorString()));
     fixture_ = std::make_unique<test::WindowFixture>(std::move(practice));
     QVERIFY(fixture_->showActive()); // the bet is typed
 }
 
+void TestEvening::cleanup()
+{
+    if (fixture_)
+        fixture_->window().close(); // closes the link
+    fixture_.reset();
+}
+
+// Get Runners on the first race's card: the horses the host listed.
+QMap<int, QString> TestEvening::getFirstCard() const
+{
+    card().getRunners();
+    return runnersListed(chatText(), QStringLiteral("Horse"));
+}
+
+// The runner's slot clicked, which puts it in the runner field, then the
+// stake and Each Way typed, and Add.
+void TestEvening::addEachWayBet() const
+{
+    card().clickSlot(kBacked);
+    card().enter("BetAmount", QString::number(kStake));
+    card().enter("BetType", QStringLiteral("Each Way"));
+    card().click("AddBets");
+}
+
 void TestEvening::getRunnersFillsTheCard()
 {
     QCOMPARE(card().text("HostName"), QString());
-    card().getRunners();
+    const QMap<int, QString> race1 = getFirstCard();
     const QString chat = chatText();
-    race1_ = runnersListed(chat, QStringLiteral("Horse"));
-    QVERIFY2(race1_.size() >= 6, qPrintable(chat));
-    QVERIFY(race1_.contains(kBacked));
+    QVERIFY2(race1.size() >= 6, qPrintable(chat));
+    QVERIFY(race1.contains(kBacked));
     QVERIFY(chat.contains(QStringLiteral("Tote:  *** I am now ready to accept your bets *** ")));
 
     QCOMPARE(card().text("HostName"), QStringLiteral("Tote"));
-    QCOMPARE(captions(), captionsFor(race1_));
+    QCOMPARE(captions(), captionsFor(race1));
     QCOMPARE(card().slot(0)->text(), QStringLiteral("Runners"));
 }
 
 void TestEvening::runnerShowsItsFormGuide()
 {
-    const QString name = race1_.value(kBacked);
+    const QString name = getFirstCard().value(kBacked);
+    QVERIFY(!name.isEmpty());
     // The form guide the host gave after this runner's own line.
     const QRegularExpression guide(QStringLiteral("Horse #%1\\. .*?FormGuide: ([0-3]+)\r").arg(kBacked),
                                    QRegularExpression::DotMatchesEverythingOption);
@@ -137,10 +174,8 @@ void TestEvening::runnerShowsItsFormGuide()
 
 void TestEvening::eachWayBetIsSentAndAcknowledged()
 {
-    // The runner is in the runner field since its slot was clicked.
-    card().enter("BetAmount", QString::number(kStake));
-    card().enter("BetType", QStringLiteral("Each Way"));
-    card().click("AddBets");
+    const QMap<int, QString> race1 = getFirstCard();
+    addEachWayBet();
     const QString win = QStringLiteral("Bet %1 on %2 Win").arg(kStake).arg(kBacked);
     const QString place = QStringLiteral("Bet %1 on %2 Place").arg(kStake).arg(kBacked);
     QCOMPARE(card().betLines(), QStringList({place, win}));
@@ -151,18 +186,18 @@ void TestEvening::eachWayBetIsSentAndAcknowledged()
     QVERIFY(!chatText().contains(QStringLiteral("Booked"))); // not fetched yet
 
     card().getRunners();
-    afterSend_ = chatText();
-    const QString name = race1_.value(kBacked);
-    const qsizetype closed = afterSend_.indexOf(QStringLiteral("\r\nTote: Betting is now closed."));
+    const QString afterSend = chatText();
+    const QString name = race1.value(kBacked);
+    const qsizetype closed = afterSend.indexOf(QStringLiteral("\r\nTote: Betting is now closed."));
     QVERIFY(closed > 0);
     for (const QString &bet : {place, win}) {
         const QString ack = QStringLiteral("\r\nESP from Tote: Thank you! Booked %1 (%2T), %3, now ")
                                 .arg(bet).arg(kStake).arg(name);
-        const qsizetype at = afterSend_.indexOf(ack);
+        const qsizetype at = afterSend.indexOf(ack);
         QVERIFY2(at >= 0 && at < closed, qPrintable(ack));
     }
     // The card still shows the race run, not the next one.
-    QCOMPARE(captions(), captionsFor(race1_));
+    QCOMPARE(captions(), captionsFor(race1));
 }
 
 // The host's payout follows from the result line, the starting price and
@@ -170,7 +205,12 @@ void TestEvening::eachWayBetIsSentAndAcknowledged()
 // horse race) a quarter of the odds, rounded down, and the stake.
 void TestEvening::payoutAgreesWithResultAndPrice()
 {
-    const QString chat = afterSend_;
+    const QString name = getFirstCard().value(kBacked);
+    QVERIFY(!name.isEmpty());
+    addEachWayBet();
+    card().click("SendBet");
+    card().getRunners(); // the race is run and the bets settled
+    const QString chat = chatText();
     const QString result = lineWith(chat, QStringLiteral("Tote: Result of race 1: "));
     const QRegularExpression podium(QStringLiteral("1st #(\\d+) [^,]+, 2nd #(\\d+) [^,]+, 3rd #(\\d+) .+\\. Places paid to 3rd\\.$"));
     const auto p = podium.match(result);
@@ -186,7 +226,6 @@ void TestEvening::payoutAgreesWithResultAndPrice()
 
     const qint64 winBack = position == 1 ? kStake * odds + kStake : 0;
     const qint64 placeBack = position >= 1 ? kStake * odds / 4 + kStake : 0;
-    const QString name = race1_.value(kBacked);
     auto settled = [&](const char *type, qint64 back) {
         const QString head = QStringLiteral("ESP from Tote: Bet %1 on %2 %3: %4 came ").arg(kStake).arg(kBacked).arg(
             QLatin1String(type), name);
@@ -205,12 +244,14 @@ void TestEvening::payoutAgreesWithResultAndPrice()
              QStringLiteral("ESP from Tote: Race 1: you staked %1T and collect %2T.")
                  .arg(2 * kStake)
                  .arg(winBack + placeBack));
-    QVERIFY2(position == 1, "the seed no longer makes runner 3 the winner; choose another in CMakeLists.txt");
+    QVERIFY2(position == 1, "the seed no longer makes runner 3 the winner; choose another for kSeed above");
 }
 
 void TestEvening::nextRaceIsGreyhounds()
 {
-    card().getRunners();
+    card().getRunners(); // the first race's card
+    card().getRunners(); // its race and payout
+    card().getRunners(); // the next race's card
     const QString chat = chatText();
     const qsizetype race2 = chat.indexOf(QStringLiteral("Tote: Race 2: "));
     QVERIFY(race2 > 0);
@@ -219,13 +260,6 @@ void TestEvening::nextRaceIsGreyhounds()
     QVERIFY(dogs.size() >= 6);
     QVERIFY(runnersListed(chat, QStringLiteral("Horse"), race2).isEmpty());
     QCOMPARE(captions(), captionsFor(dogs));
-}
-
-void TestEvening::cleanupTestCase()
-{
-    if (fixture_)
-        fixture_->window().close(); // closes the link
-    fixture_.reset();
 }
 
 QTEST_MAIN(TestEvening)

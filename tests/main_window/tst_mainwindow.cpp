@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "controls/Layout.h"
 #include "info/CardPicture.h"
 #include "info/HelpWindows.h"
 #include "support/WindowChecks.h"
@@ -9,11 +10,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -55,6 +58,8 @@ private Q_SLOTS:
     void stateAfterStartUp();
     void shutDownOrderAndSettings();
     void positionComesBack();
+    void positionOffEveryScreen_data();
+    void positionOffEveryScreen();
     void onTop();
     void missingLinkIsToldOnce();
 
@@ -75,9 +80,9 @@ void TestMainWindow::windowAndIcon()
     QCOMPARE(w.objectName(), QStringLiteral("DazaRovu"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Corvenna Race Card V.4"));
     // The inside is the window's size, so the bottom row of buttons fits:
-    // no control is cut off at an edge.
-    QVERIFY(card.showActive());
+    // no control is cut off at an edge, as built and once shown.
     QCOMPARE(test::controlsCutOff(w), QStringList());
+    QVERIFY(card.showActive());
     QCOMPARE(test::controlsCutOff(w), QStringList());
     const QList<QSize> sizes = w.windowIcon().availableSizes();
     for (int size : kCardIconSizes)
@@ -206,6 +211,42 @@ void TestMainWindow::positionComesBack()
     }
     WindowFixture again;
     QCOMPARE(again.window().pos(), QPoint(30, 40));
+}
+
+void TestMainWindow::positionOffEveryScreen_data()
+{
+    // As written in DazaRovu.ini, in twips: where a screen that has since
+    // gone would have put the window.
+    QTest::addColumn<QByteArray>("top");
+    QTest::addColumn<QByteArray>("left");
+    const QRect all = QGuiApplication::primaryScreen()->virtualGeometry();
+    const auto twips = [](int pixels) { return QByteArray::number(toTwips(pixels)); };
+    QTest::newRow("below and right of every screen") << twips(all.bottom() + 1000) << twips(all.right() + 1000);
+    QTest::newRow("above and left of every screen") << twips(all.top() - 1000) << twips(all.left() - 1000);
+    QTest::newRow("further than any screen reaches") << QByteArray("1E15") << QByteArray("-1E15");
+}
+
+// The card comes up wholly on the screen that is there, not where the
+// player can never reach it.
+void TestMainWindow::positionOffEveryScreen()
+{
+    QFETCH(QByteArray, top);
+    QFETCH(QByteArray, left);
+    QFile ini(QStringLiteral("DazaRovu.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ini.write("[Corvenna Race Card Program]\r\n" + top + "\r\n" + left + "\r\n\r\n");
+    ini.close();
+
+    WindowFixture fixture;
+    const MainWindow &w = fixture.window();
+    QVERIFY(fixture.showActive());
+    const QRect frame = w.frameGeometry();
+    const QScreen *on = QGuiApplication::screenAt(frame.center());
+    QVERIFY2(on, qPrintable(QStringLiteral("at %1,%2").arg(frame.x()).arg(frame.y())));
+    const QRect area = on->geometry();
+    QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4 on a screen of %5,%6 %7x%8")
+                                                  .arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())
+                                                  .arg(area.x()).arg(area.y()).arg(area.width()).arg(area.height())));
 }
 
 void TestMainWindow::onTop()

@@ -528,17 +528,50 @@ void TestPracticeLink::libraryEchoesLiveBetweenCalls()
     QTemporaryDir dir;
     const QString out = dir.filePath("stdout.txt");
     const card::test::PracticeEnvironment knobs{{"WADAPI_ECHO", "1"}, {"WADAPI_PACE", "0.01"}};
-    StdoutToFile capture(out);
-    inCall([&] { return entry<InitDDEFn>("InitDDE")(Title(), onStatus, onEvent, onText); });
-    QTRY_VERIFY_WITH_TIMEOUT(card::test::readFile(out).contains("Tote:  *** I am now ready to accept your bets *** "), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(card::test::readFile(out).contains("Tote: Result of race 1:"), 10000);
-    QVERIFY(texts.isEmpty() && statuses.isEmpty());
+    const auto printed = [&out](const char *line) {
+        return QTest::qWaitFor([&] { return card::test::readFile(out).contains(line); }, 10000);
+    };
+    const auto startEvening = [&] { inCall([&] { return entry<InitDDEFn>("InitDDE")(Title(), onStatus, onEvent, onText); }); };
+    const auto endEvening = [&] { return inCall([&] { return entry<KillDDEFn>("KillDDE")(); }); };
+    bool ready = false, result = false, quiet = false, readyAgain = false;
+    long closed = -1;
+    QList<QByteArray> since;
+    {
+        // Qt Test reports on standard output too: the checks wait until it
+        // is back.
+        StdoutToFile capture(out);
+        startEvening();
+        ready = printed("Tote:  *** I am now ready to accept your bets *** ");
+        result = printed("Tote: Result of race 1:");
+        quiet = texts.isEmpty() && statuses.isEmpty();
 
-    // Lines keep coming at this pace until the link closes.
-    QCOMPARE(inCall([&] { return entry<KillDDEFn>("KillDDE")(); }), 0L);
-    const qint64 size = QFileInfo(out).size();
-    QTest::qWait(300);
-    QCOMPARE(QFileInfo(out).size(), size);
+        // Lines keep coming at this pace until the link closes. Then an
+        // evening with another host runs its own ticker through to its
+        // ready call, many ticks, in which a ticker that outlived KillDDE
+        // would have printed too.
+        closed = endEvening();
+        const qint64 closedAt = QFileInfo(out).size();
+        qputenv("WADAPI_HOST", "Bookie");
+        qputenv("WADAPI_LINES", "100000"); // the chat keeps every line, however late it is fetched
+        startEvening();
+        readyAgain = printed("Bookie:  *** I am now ready to accept your bets *** ");
+        since = card::test::readFile(out).mid(closedAt).split('\n');
+        fetch();
+        endEvening();
+    }
+    QVERIFY(ready);
+    QVERIFY(result);
+    QVERIFY(quiet);
+    QCOMPARE(closed, 0L);
+    QVERIFY(readyAgain);
+    // Everything printed since the close is the new evening's, as its chat
+    // shows it from the first line.
+    since.removeLast(); // past the last line end: nothing, or a line still being written
+    QCOMPARE(texts.size(), 1);
+    QList<QByteArray> chat;
+    for (const QByteArray &line : linesOf(texts[0].toStdString()))
+        chat << card::fromCp1252(line).toUtf8();
+    QCOMPARE(chat.mid(0, since.size()), since);
 #else
     QSKIP("Redirects standard output through POSIX calls");
 #endif
