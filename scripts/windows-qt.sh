@@ -74,9 +74,8 @@ extra_flags=
 case $arch in
 i686)
     # The Qt that players get: small, since it is downloaded, and no FreeType,
-    # which only the offscreen platform uses. Qt Test is built for the
-    # 32-bit tests of the emulated PC (scripts/windows-i386.sh); the zip
-    # leaves it out.
+    # which only the offscreen platform uses. Qt Test is built as well, so
+    # that the tests can be built for 32 bits; the zip leaves it out.
     #
     # No code for instruction sets above SSE2, which every PC that runs
     # Windows 7 has: Qt would pick those paths only after asking the CPU,
