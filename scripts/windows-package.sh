@@ -14,8 +14,8 @@
 # than SSE2 (scripts/check-instructions.sh), the programs and DLLs are of
 # the right bitness, every import of each program, and of each DLL and Qt
 # plugin it loads, resolves as Windows resolves it (the program's own
-# folder, then Windows' own DLLs), and the practice DLL exports exactly the
-# six names the race card asks for.
+# folder, then Windows' own DLLs), each racecard.exe carries its manifest,
+# and the practice DLL exports exactly the six names the race card asks for.
 #
 #   scripts/windows-package.sh [OUTPUT_DIR]   # default: the work tree
 #
