@@ -17,6 +17,16 @@ public:
 
     QAccessible::Role role() const override { return isButton() ? QAccessible::Button : QAccessible::StaticText; }
 
+    // An empty runner slot is nothing a player can read or press: out of
+    // the tree a screen reader walks until a runner fills it.
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        if (!isButton())
+            state.invisible = true;
+        return state;
+    }
+
     QString text(QAccessible::Text t) const override
     {
         if (t == QAccessible::Name) {

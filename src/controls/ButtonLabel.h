@@ -2,7 +2,8 @@
 // " Amount" quick stake. It looks and answers the mouse as any ClickLabel;
 // to the keyboard, when it holds the focus, and to assistive technology it
 // is a button whose press is a left click. One with no text is no button:
-// an empty runner slot is just the window showing through.
+// an empty runner slot is just the window showing through, and assistive
+// technology is told it is not there.
 #pragma once
 
 #include "ClickLabel.h"

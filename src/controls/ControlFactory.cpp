@@ -98,6 +98,11 @@ QWidget *makeLabel(QWidget *parent, const ControlRow &row)
     // Captions come from the chat: never let them be read as markup.
     label->setTextFormat(Qt::PlainText);
     label->setText(QString::fromLatin1(row.text));
+    // The old form spaced some captions with a leading blank (" Total
+    // Bet"): the window keeps it, a screen reader should not read it.
+    const QString caption = label->text().trimmed();
+    if (caption != label->text())
+        label->setAccessibleName(caption);
     Qt::Alignment a = alignment(row.flags);
     if (row.flags & Wraps) {
         label->setWordWrap(true);

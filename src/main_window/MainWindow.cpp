@@ -10,6 +10,7 @@
 #include "link/ChatLink.h"
 #include "race/RacePanel.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -107,9 +108,13 @@ void MainWindow::nameFields()
         // Also as the field's label: on Linux, a drop-down's name is its
         // text, and screen readers name it by the label that points at it.
         caption->setBuddy(field);
-        // The bet type's typing part is a field of its own to a screen reader.
-        if (auto *combo = qobject_cast<QComboBox *>(field); combo && combo->lineEdit())
-            combo->lineEdit()->setAccessibleName(name);
+        // The bet type's typing part is a field of its own to a screen
+        // reader, and its drop-down a list of its own.
+        if (auto *combo = qobject_cast<QComboBox *>(field)) {
+            if (combo->lineEdit())
+                combo->lineEdit()->setAccessibleName(name);
+            combo->view()->setAccessibleName(name);
+        }
     }
     control<QWidget>(this, controlName::kBetList)->setAccessibleName(tr("Bets"));
 }

@@ -98,6 +98,9 @@ void RacePanel::nameDetails()
     // For assistive technology: which runner the details are of, and the
     // details themselves, since a screen reader reads a label by its name.
     const QString caption = shownRunner_->text();
+    // The runner's caption names itself; before the first choice the box
+    // is empty, and a nameless box says nothing.
+    shownRunner_->setAccessibleName(caption.isEmpty() ? tr("No runner shown") : QString());
     detailsBox_->setAccessibleName(caption.isEmpty() ? tr("Runner details") : tr("Details of %1").arg(caption));
     detailsBox_->setAccessibleDescription(detailsBox_->text());
 }

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <memory>
+#include <vector>
 
 using namespace card;
 using card::test::WindowDriver;
@@ -29,6 +30,7 @@ private Q_SLOTS:
     void pressingARunnerShowsItsDetails();
     void pressingAmountAddsTheQuickStake();
     void totalSaysWhatItIs();
+    void everythingAScreenReaderMeetsIsNamed();
 
 private:
     const WindowDriver &driver() const { return fixture->driver(); }
@@ -97,6 +99,8 @@ void TestAccessibility::namesAndRoles_data()
     row("Command1", "Rules", QAccessible::Button);
     row("StayOnTop", "On Top", QAccessible::CheckBox);
     row("FormDisp", "Runner details", QAccessible::StaticText);
+    row("ThisHorse", "No runner shown", QAccessible::StaticText);
+    row("Label2", "Total Bet", QAccessible::StaticText); // shown as " Total Bet"
 }
 
 void TestAccessibility::namesAndRoles()
@@ -123,7 +127,8 @@ void TestAccessibility::namesAndRoles()
 }
 
 // A filled slot is a button named by its caption; an empty one is the
-// window showing through, with nothing to press.
+// window showing through, with nothing to press, and out of the tree a
+// screen reader walks.
 void TestAccessibility::runnerSlots()
 {
     driver().getRunners();
@@ -132,11 +137,13 @@ void TestAccessibility::runnerSlots()
     QCOMPARE(filled->text(QAccessible::Name), QStringLiteral("3. Flash Harry"));
     QVERIFY(filled->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
     QVERIFY(filled->state().focusable);
+    QVERIFY(!filled->state().invisible);
 
     QAccessibleInterface *empty = accessible("Runner(4)");
     QCOMPARE(empty->role(), QAccessible::StaticText);
     QVERIFY(empty->text(QAccessible::Name).isEmpty());
     QVERIFY(!empty->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    QVERIFY(empty->state().invisible);
 }
 
 void TestAccessibility::pressingARunnerShowsItsDetails()
@@ -174,6 +181,38 @@ void TestAccessibility::totalSaysWhatItIs()
     QCOMPARE(accessible("TotalBet")->text(QAccessible::Name), QStringLiteral("Total Bet: 42"));
     driver().click("ClearBet");
     QCOMPARE(accessible("TotalBet")->text(QAccessible::Name), QStringLiteral("Total Bet: 0"));
+}
+
+// Every element a screen reader walks to, as Windows' UI Automation walks
+// Qt's tree (it skips what is invisible), has a name without stray spaces:
+// before the runners come, once they are there and once one is shown.
+void TestAccessibility::everythingAScreenReaderMeetsIsNamed()
+{
+    const auto check = [this](const char *stage) {
+        QStringList faults;
+        std::vector<QAccessibleInterface *> todo{QAccessible::queryAccessibleInterface(&fixture->window())};
+        while (!todo.empty()) {
+            QAccessibleInterface *element = todo.back();
+            todo.pop_back();
+            const QString name = element->text(QAccessible::Name);
+            const QString what = element->object() ? element->object()->objectName() : QStringLiteral("?");
+            if (name.isEmpty())
+                faults << what + QStringLiteral(" has no name");
+            else if (name != name.trimmed() || name.contains(QLatin1String("  ")))
+                faults << what + QStringLiteral(" is named \"%1\"").arg(name);
+            for (int i = 0; i < element->childCount(); ++i) {
+                if (QAccessibleInterface *child = element->child(i); child && !child->state().invisible)
+                    todo.push_back(child);
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(QLatin1String(stage) + QLatin1String(": ") + faults.join(QStringLiteral("; "))));
+    };
+    check("before Get Runners");
+    driver().getRunners();
+    check("after Get Runners");
+    driver().click("Runner(3)");
+    QCOMPARE(driver().text("ThisHorse"), QStringLiteral("3. Flash Harry"));
+    check("runner 3 shown");
 }
 
 QTEST_MAIN(TestAccessibility)
