@@ -75,6 +75,36 @@ emulated_pc_packages() {
     echo qemu-system-x86 qemu-user-static mmdebstrap arch-test e2fsprogs kmod cpio gzip
 }
 
+# What making the Debian 13 system for the UI Automation check needs
+# (scripts/uia-system.sh, scripts/uia-check.sh).
+uia_system_packages() {
+    echo mmdebstrap util-linux unzip
+}
+
+# uia_chroot ROOT COMMAND...: runs COMMAND in that Debian 13 system, with
+# its own /proc and the machine's /dev, in a clean environment, and takes
+# the mounts down again however it ends.
+uia_chroot() {
+    local root=$1 status=0
+    shift
+    mount -t proc proc "$root/proc"
+    mount --rbind /dev "$root/dev"
+    mount --make-rslave "$root/dev"
+    env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin HOME=/root LANG=C.UTF-8 \
+        chroot "$root" "$@" || status=$?
+    # Wine's server outlives its last program by a few seconds, and holds
+    # /dev meanwhile: whatever is still running in there goes first.
+    local pid real
+    real=$(realpath "$root")
+    for pid in $(ls /proc | grep -E '^[0-9]+$'); do
+        [ "$(readlink "/proc/$pid/root" 2>/dev/null)" != "$real" ] || kill -9 "$pid" 2>/dev/null || true
+    done
+    sleep 0.5
+    umount -R "$root/dev" || umount -R -l "$root/dev" || true
+    umount "$root/proc" || umount -l "$root/proc" || true
+    return "$status"
+}
+
 # build_tree DIR BUILD_TYPE [CMAKE_ARGS...]: configures and builds with Ninja.
 build_tree() {
     local dir=$1 type=$2

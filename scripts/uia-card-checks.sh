@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Runs inside the Debian 13 system (scripts/uia-check.sh copies it in with
+# what it needs): reads the Windows card through UI Automation, from
+# another process, as a Windows screen reader does, before Get Runners,
+# after it and after a runner is chosen. Get Runners and the runner are
+# clicked with the mouse: this Wine cannot press through UI Automation.
+#
+#   uia-card-checks.sh WORK   (WORK holds the card's zip, uia_check.cpp and
+#                              wine-card-lib.sh, and takes the output)
+set -euo pipefail
+work=$1
+loader=wine
+caption="Corvenna Race Card V.4"
+card_output=$work/card.log
+. "$work/wine-card-lib.sh"
+export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+
+# The client, built here with this system's MinGW: its headers declare
+# UI Automation's client interfaces.
+x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -static -o "$work/uia_check.exe" \
+    "$work/uia_check.cpp" -lole32 -loleaut32 -luuid || fail "the UI Automation client did not build"
+
+unzip -q "$work"/racecard-*.zip -d "$work/zip"
+cardir=$(dirname "$(find "$work/zip" -maxdepth 2 -name racecard.exe | head -1)")
+cp "$cardir/Practice/wadapi.dll" "$cardir/"
+
+Xvfb :7 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+export DISPLAY=:7
+for _ in $(seq 60); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.5; done
+xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+wineserver -p
+$loader cmd /c exit 0 || fail "Wine did not start"
+echo "$(wine --version)"
+set_dpi 96
+
+# read_tree STAGE RUNNERS [SHOWN_RUNNER]: the client's reading, kept for
+# the next step; its failures fail the run once all three are read.
+failed=0
+read_tree() {
+    local status=0
+    $loader "$work/uia_check.exe" "$@" >"$work/tree.txt" 2>>"$card_output" || status=$?
+    tr -d '\r' <"$work/tree.txt" | tee -a "$work/trees.txt"
+    case $status in
+    0) ;;
+    1) failed=1 ;;
+    *) fail "the UI Automation client could not read the card ($1)" ;;
+    esac
+}
+
+# The practice host lists the whole field at the first Get Runners.
+start_card "$cardir" WADAPI_PACE=0 WADAPI_SEED=5 WADAPI_ECHO=0
+area=$(client_area)
+left=$(cut -d+ -f2 <<<"$area")
+top=$(cut -d+ -f3 <<<"$area")
+read_tree "before Get Runners" 0
+
+# Get Runners (30, 6270 twips), then the third runner slot (0, 3 x 180 + 60).
+click_at $((left + 36)) $((top + 428))
+read_tree "after Get Runners" 3
+third=$(tr -d '\r' <"$work/tree.txt" | sed -n 's/^  button *Runner(3) *"\(.*\)"$/\1/p')
+[ -n "$third" ] || fail "no third runner to choose"
+click_at $((left + 60)) $((top + 44))
+read_tree "runner 3 chosen" 3 "$third"
+close_card
+wineserver -k || true
+[ "$failed" -eq 0 ] || fail "a screen reader on Windows meets the faults above"
+echo "the card through UI Automation: all checks passed"

@@ -1,0 +1,242 @@
+// Reads the race card's window as a Windows screen reader does, through UI
+// Automation from another process, prints every element of it and checks
+// what a blind player would trip over:
+//   - an element with no name;
+//   - a name with stray spaces (leading, trailing or doubled);
+//   - a control of a misleading type: a runner slot that is not a button, an
+//     entry field that is not an edit, the bet type that is not a combo box;
+//   - an empty runner slot that is announced at all.
+//
+//   uia_check.exe STAGE RUNNERS [SHOWN_RUNNER]
+//
+// STAGE only labels the output. At least RUNNERS runner buttons must be
+// there; with SHOWN_RUNNER (a runner's caption, as "3. Mañana") the details
+// box must also be named after that runner. Exits
+// 0 when every check passed, 1 when one failed, 2 when the tree could not be
+// read at all.
+#define WIN32_LEAN_AND_MEAN
+#include <windows.h>
+
+#include <ole2.h>
+#include <uiautomation.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cwctype>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr wchar_t kCaption[] = L"Corvenna Race Card V.4";
+constexpr DWORD kWindowWaitMs = 60000;
+
+// The objectNames the checks rely on, as Qt puts them at the end of each
+// element's automation id ("DazaRovu.BetAmount").
+constexpr const wchar_t *kEditFields[] = {L"BetAmount", L"HorseToBack", L"HostName"};
+constexpr wchar_t kBetTypeField[] = L"BetType";
+constexpr wchar_t kRunnerSlotPrefix[] = L"Runner(";
+constexpr wchar_t kRunnerDetails[] = L"FormDisp";
+
+struct Element {
+    std::wstring name;
+    std::wstring automationId;
+    int controlType = 0;
+};
+
+std::string utf8(const std::wstring &text)
+{
+    if (text.empty())
+        return {};
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(size, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), out.data(), size, nullptr, nullptr);
+    return out;
+}
+
+std::wstring wide(const char *text)
+{
+    const int size = MultiByteToWideChar(CP_UTF8, 0, text, -1, nullptr, 0);
+    std::wstring out(size > 0 ? size - 1 : 0, L'\0');
+    if (size > 1)
+        MultiByteToWideChar(CP_UTF8, 0, text, -1, out.data(), size);
+    return out;
+}
+
+std::wstring takeString(BSTR text)
+{
+    std::wstring out = text ? std::wstring(text, SysStringLen(text)) : std::wstring();
+    SysFreeString(text);
+    return out;
+}
+
+const char *typeName(int type)
+{
+    static const std::map<int, const char *> names{
+        {UIA_ButtonControlTypeId, "button"},       {UIA_CheckBoxControlTypeId, "check box"},
+        {UIA_ComboBoxControlTypeId, "combo box"},  {UIA_EditControlTypeId, "edit"},
+        {UIA_ListItemControlTypeId, "list item"},  {UIA_ListControlTypeId, "list"},
+        {UIA_ScrollBarControlTypeId, "scroll bar"}, {UIA_TextControlTypeId, "text"},
+        {UIA_WindowControlTypeId, "window"},       {UIA_PaneControlTypeId, "pane"},
+        {UIA_GroupControlTypeId, "group"},         {UIA_ImageControlTypeId, "image"},
+        {UIA_DocumentControlTypeId, "document"},   {UIA_TitleBarControlTypeId, "title bar"},
+        {UIA_MenuBarControlTypeId, "menu bar"},    {UIA_CustomControlTypeId, "custom"},
+    };
+    const auto found = names.find(type);
+    return found == names.end() ? "other" : found->second;
+}
+
+// The objectName at the end of an automation id.
+std::wstring objectName(const std::wstring &automationId)
+{
+    const std::size_t dot = automationId.rfind(L'.');
+    return dot == std::wstring::npos ? automationId : automationId.substr(dot + 1);
+}
+
+// The runner number of a slot's objectName, 0 for the header slot above
+// them, -1 for anything that is not a slot.
+int runnerSlot(const std::wstring &name)
+{
+    const std::wstring prefix = kRunnerSlotPrefix;
+    if (name.compare(0, prefix.size(), prefix) != 0 || name.back() != L')')
+        return -1;
+    return _wtoi(name.substr(prefix.size()).c_str());
+}
+
+bool hasStraySpaces(const std::wstring &name)
+{
+    return !name.empty()
+        && (std::iswspace(name.front()) || std::iswspace(name.back()) || name.find(L"  ") != std::wstring::npos);
+}
+
+// A filled runner slot's name is its caption: the runner's number, a full
+// stop and a space, then the runner's name.
+bool isRunnerCaption(const std::wstring &name)
+{
+    std::size_t digits = 0;
+    while (digits < name.size() && std::iswdigit(name[digits]))
+        ++digits;
+    return digits > 0 && name.compare(digits, 2, L". ") == 0 && name.size() > digits + 2;
+}
+
+bool readTree(HWND window, std::vector<Element> &elements)
+{
+    IUIAutomation *automation = nullptr;
+    if (FAILED(CoCreateInstance(__uuidof(CUIAutomation), nullptr, CLSCTX_INPROC_SERVER, __uuidof(IUIAutomation),
+                                reinterpret_cast<void **>(&automation)))) {
+        std::puts("UI Automation is not available");
+        return false;
+    }
+    IUIAutomationElement *root = nullptr;
+    IUIAutomationCondition *everything = nullptr;
+    IUIAutomationElementArray *found = nullptr;
+    bool read = SUCCEEDED(automation->ElementFromHandle(window, &root)) && root
+        && SUCCEEDED(automation->CreateTrueCondition(&everything))
+        && SUCCEEDED(root->FindAll(TreeScope_Subtree, everything, &found)) && found;
+    int count = 0;
+    if (read)
+        found->get_Length(&count);
+    for (int i = 0; i < count; ++i) {
+        IUIAutomationElement *item = nullptr;
+        if (FAILED(found->GetElement(i, &item)) || !item)
+            continue;
+        Element element;
+        BSTR text = nullptr;
+        if (SUCCEEDED(item->get_CurrentName(&text)))
+            element.name = takeString(text);
+        text = nullptr;
+        if (SUCCEEDED(item->get_CurrentAutomationId(&text)))
+            element.automationId = takeString(text);
+        CONTROLTYPEID type = 0;
+        if (SUCCEEDED(item->get_CurrentControlType(&type)))
+            element.controlType = type;
+        elements.push_back(element);
+        item->Release();
+    }
+    if (found)
+        found->Release();
+    if (everything)
+        everything->Release();
+    if (root)
+        root->Release();
+    automation->Release();
+    if (!read)
+        std::puts("the card's window gave no UI Automation tree");
+    return read;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 3 || argc > 4) {
+        std::puts("usage: uia_check.exe STAGE RUNNERS [SHOWN_RUNNER]");
+        return 2;
+    }
+    const std::string stage = argv[1];
+    const int leastRunners = std::atoi(argv[2]);
+    const std::wstring shownRunner = argc == 4 ? wide(argv[3]) : std::wstring();
+
+    HWND window = nullptr;
+    for (DWORD waited = 0; !(window = FindWindowW(nullptr, kCaption)) && waited < kWindowWaitMs; waited += 200)
+        Sleep(200);
+    if (!window) {
+        std::puts("no window of the race card");
+        return 2;
+    }
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    std::vector<Element> elements;
+    const bool read = readTree(window, elements);
+    CoUninitialize();
+    if (!read)
+        return 2;
+
+    std::vector<std::string> failures;
+    auto fail = [&](const Element &element, const char *what) {
+        failures.push_back(std::string(what) + ": " + utf8(element.automationId) + " (" + typeName(element.controlType)
+                           + ") \"" + utf8(element.name) + "\"");
+    };
+    std::map<std::string, int> byType;
+    int runners = 0;
+    bool detailsNamed = shownRunner.empty();
+    std::printf("-- %s: the card's UI Automation tree\n", stage.c_str());
+    for (const Element &element : elements) {
+        std::printf("  %-10s %-28s \"%s\"\n", typeName(element.controlType),
+                    utf8(objectName(element.automationId)).c_str(), utf8(element.name).c_str());
+        ++byType[typeName(element.controlType)];
+        const std::wstring object = objectName(element.automationId);
+        if (element.name.empty())
+            fail(element, "no name");
+        if (hasStraySpaces(element.name))
+            fail(element, "stray spaces in the name");
+        if (const int slot = runnerSlot(object); slot > 0) {
+            if (!isRunnerCaption(element.name))
+                fail(element, "an empty runner slot is announced");
+            else if (element.controlType != UIA_ButtonControlTypeId)
+                fail(element, "a runner slot is not a button");
+            else
+                ++runners;
+        }
+        for (const wchar_t *field : kEditFields) {
+            if (object == field && element.controlType != UIA_EditControlTypeId)
+                fail(element, "an entry field is not an edit");
+        }
+        if (object == kBetTypeField && element.controlType != UIA_ComboBoxControlTypeId)
+            fail(element, "the bet type is not a combo box");
+        if (object == kRunnerDetails && !shownRunner.empty() && element.name == L"Details of " + shownRunner)
+            detailsNamed = true;
+    }
+    std::printf("   %zu elements, %d runner buttons;", elements.size(), runners);
+    for (const auto &[type, count] : byType)
+        std::printf(" %d %s", count, type.c_str());
+    std::printf("\n");
+    if (runners < leastRunners)
+        failures.push_back("only " + std::to_string(runners) + " runner buttons, not at least " + std::to_string(leastRunners));
+    if (!detailsNamed)
+        failures.push_back("the details box is not named after " + utf8(shownRunner));
+    for (const std::string &failure : failures)
+        std::printf("FAIL: %s\n", failure.c_str());
+    std::fflush(stdout);
+    return failures.empty() ? 0 : 1;
+}
