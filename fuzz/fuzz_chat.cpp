@@ -3,7 +3,7 @@
 // then a second click on the same chat with a host named, so that the resume
 // marker and the runner lines get their turn.
 //
-// The reader searches the scratch file's bytes with a skip table to stay
+// The reader searches the chat's bytes with a skip table to stay
 // fast; here the same answers come from reading the lines one by one the
 // plain way, and every slot and detail shown must follow from them.
 #include "FuzzSupport.h"

@@ -40,7 +40,8 @@ public:
     // waits for the players.
     void nextStage();
     // Shows every line due once `lineSlots` slots have passed since the start.
-    // (No name here is "slots": the race card's Qt headers may make it a macro.)
+    // (No name here is "slots": Qt makes it a macro in a build without
+    // QT_NO_KEYWORDS, and the tests include this beside Qt's headers.)
     void runUntil(double lineSlots);
 
     // A private message from the player to the user called `to`.

@@ -2,8 +2,9 @@
 # Runs inside the Debian 13 system (scripts/uia-check.sh copies it in with
 # what it needs): reads the Windows card through UI Automation, from
 # another process, as a Windows screen reader does, before Get Runners,
-# after it and after a runner is chosen. Get Runners and the runner are
-# clicked with the mouse: this Wine cannot press through UI Automation.
+# after it and after a runner is chosen. Get Runners is clicked with the
+# mouse. The runner is pressed through UI Automation where Wine can invoke,
+# and clicked where it cannot (Wine 10 cannot).
 #
 #   uia-card-checks.sh WORK   (WORK holds the card's zip, uia_check.cpp and
 #                              wine-card-lib.sh, and takes the output)
@@ -38,7 +39,7 @@ set_dpi 96
 failed=0
 read_tree() {
     local status=0
-    $loader "$work/uia_check.exe" "$@" >"$work/tree.txt" 2>>"$card_output" || status=$?
+    $loader "$work/uia_check.exe" read "$@" >"$work/tree.txt" 2>>"$card_output" || status=$?
     tr -d '\r' <"$work/tree.txt" | tee -a "$work/trees.txt"
     case $status in
     0) ;;
@@ -59,7 +60,17 @@ click_at $((left + 36)) $((top + 428))
 read_tree "after Get Runners" 3
 third=$(tr -d '\r' <"$work/tree.txt" | sed -n 's/^  button *Runner(3) *"\(.*\)"$/\1/p')
 [ -n "$third" ] || fail "no third runner to choose"
-click_at $((left + 60)) $((top + 44))
+pressed=0
+$loader "$work/uia_check.exe" press "$third" >>"$card_output" 2>&1 || pressed=$?
+case $pressed in
+0) echo "-- runner 3 pressed through UI Automation" ;;
+3)
+    echo "-- runner 3 clicked: this Wine cannot press through UI Automation"
+    click_at $((left + 60)) $((top + 44))
+    ;;
+*) fail "pressing runner 3 through UI Automation failed" ;;
+esac
+sleep "$settle"
 read_tree "runner 3 chosen" 3 "$third"
 close_card
 wineserver -k || true

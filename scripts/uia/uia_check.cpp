@@ -166,25 +166,81 @@ bool readTree(HWND window, std::vector<Element> &elements)
     return read;
 }
 
+// 0 pressed, 3 the Invoke pattern is not implemented, 2 anything else.
+int pressButton(HWND window, const std::wstring &caption)
+{
+    IUIAutomation *automation = nullptr;
+    if (FAILED(CoCreateInstance(__uuidof(CUIAutomation), nullptr, CLSCTX_INPROC_SERVER, __uuidof(IUIAutomation),
+                                reinterpret_cast<void **>(&automation))))
+        return 2;
+    int result = 2;
+    IUIAutomationElement *root = nullptr;
+    IUIAutomationCondition *named = nullptr;
+    IUIAutomationElement *button = nullptr;
+    VARIANT name;
+    VariantInit(&name);
+    name.vt = VT_BSTR;
+    name.bstrVal = SysAllocString(caption.c_str());
+    if (SUCCEEDED(automation->ElementFromHandle(window, &root)) && root
+        && SUCCEEDED(automation->CreatePropertyCondition(UIA_NamePropertyId, name, &named))
+        && SUCCEEDED(root->FindFirst(TreeScope_Subtree, named, &button)) && button) {
+        IUIAutomationInvokePattern *invoke = nullptr;
+        const HRESULT got = button->GetCurrentPatternAs(UIA_InvokePatternId, __uuidof(IUIAutomationInvokePattern),
+                                                        reinterpret_cast<void **>(&invoke));
+        if (got == E_NOTIMPL)
+            result = 3;
+        else if (SUCCEEDED(got) && invoke)
+            result = SUCCEEDED(invoke->Invoke()) ? 0 : 2;
+        if (invoke)
+            invoke->Release();
+        button->Release();
+    } else {
+        std::printf("no element named \"%s\"\n", utf8(caption).c_str());
+    }
+    VariantClear(&name);
+    if (named)
+        named->Release();
+    if (root)
+        root->Release();
+    automation->Release();
+    return result;
+}
+
+HWND cardWindow()
+{
+    HWND window = nullptr;
+    for (DWORD waited = 0; !(window = FindWindowW(nullptr, kCaption)) && waited < kWindowWaitMs; waited += 200)
+        Sleep(200);
+    if (!window)
+        std::puts("no window of the race card");
+    return window;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc < 3 || argc > 4) {
-        std::puts("usage: uia_check.exe STAGE RUNNERS [SHOWN_RUNNER]");
+    const std::string mode = argc > 1 ? argv[1] : "";
+    if (mode == "press" && argc == 3) {
+        const HWND window = cardWindow();
+        if (!window)
+            return 2;
+        CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+        const int pressed = pressButton(window, wide(argv[2]));
+        CoUninitialize();
+        return pressed;
+    }
+    if (mode != "read" || argc < 4 || argc > 5) {
+        std::puts("usage: uia_check.exe read STAGE RUNNERS [SHOWN_RUNNER] | press CAPTION");
         return 2;
     }
-    const std::string stage = argv[1];
-    const int leastRunners = std::atoi(argv[2]);
-    const std::wstring shownRunner = argc == 4 ? wide(argv[3]) : std::wstring();
+    const std::string stage = argv[2];
+    const int leastRunners = std::atoi(argv[3]);
+    const std::wstring shownRunner = argc == 5 ? wide(argv[4]) : std::wstring();
 
-    HWND window = nullptr;
-    for (DWORD waited = 0; !(window = FindWindowW(nullptr, kCaption)) && waited < kWindowWaitMs; waited += 200)
-        Sleep(200);
-    if (!window) {
-        std::puts("no window of the race card");
+    const HWND window = cardWindow();
+    if (!window)
         return 2;
-    }
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     std::vector<Element> elements;
     const bool read = readTree(window, elements);
