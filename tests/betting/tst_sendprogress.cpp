@@ -146,7 +146,7 @@ void TestSendProgress::stuckClientEndsWithAWord()
 void TestSendProgress::duringASlowSend_data()
 {
     QTest::addColumn<QString>("action");       // what the player does while the progress window shows
-    QTest::addColumn<bool>("firstTaken");      // the client takes the first bet before it turns busy
+    QTest::addColumn<bool>("firstNotBusy");    // the client answers the first bet, not busy, before it turns busy
     QTest::addColumn<QStringList>("went");     // what the host was handed, repeats counted once
     QTest::addColumn<bool>("stopsTrying");     // no try after the action
     QTest::addColumn<QString>("notice");       // the report; empty: none
@@ -165,7 +165,7 @@ void TestSendProgress::duringASlowSend_data()
         << "cancel" << true << QStringList(kBets.mid(0, 2)) << true
         << cancelled + QStringLiteral("Bet 20 on 2 Win\n"
                                       "Bet 30 on 3 Win\n\n"
-                                      "These bets were sent:\n"
+                                      "The chat link answered these bets without saying it was busy:\n"
                                       "Bet 10 on 1 Win\n\n"
                                       "Sending again sends every bet in the list again.")
         << kBets;
@@ -178,7 +178,7 @@ void TestSendProgress::duringASlowSend_data()
 void TestSendProgress::duringASlowSend()
 {
     QFETCH(QString, action);
-    QFETCH(bool, firstTaken);
+    QFETCH(bool, firstNotBusy);
     QFETCH(QStringList, went);
     QFETCH(bool, stopsTrying);
     QFETCH(QString, notice);
@@ -192,7 +192,7 @@ void TestSendProgress::duringASlowSend()
     addBets();
     bool free = false;
     link.onCommunicate = [&](char *, char *) {
-        link.status(free || (firstTaken && link.sent.size() == 1) ? "0" : "6");
+        link.status(free || (firstNotBusy && link.sent.size() == 1) ? "0" : "6");
     };
     QElapsedTimer clock;
     clock.start();
