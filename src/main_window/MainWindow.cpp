@@ -29,11 +29,11 @@
 
 namespace card {
 
-MainWindow::MainWindow(ChatLink &link, const SendPatience &sendPatience, QWidget *parent)
+MainWindow::MainWindow(ChatLink &link, const SendPatience &sendPatience, const QDir &workFolder, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint),
-      link_(link)
+      link_(link), settingsPath_(workFolder.filePath(QString::fromLatin1(kSettingsFile)))
 {
     applyWindowRow(this, mainWindowRow());
     setWindowIcon(cardIcon());
@@ -43,7 +43,7 @@ MainWindow::MainWindow(ChatLink &link, const SendPatience &sendPatience, QWidget
 
     // Start-up, in the order the parts depend on.
     link_.open();
-    new RacePanel(this, link_);
+    new RacePanel(this, link_, workFolder);
     restorePosition();
     new BetPanel(this, link_, sendPatience);
 
@@ -130,7 +130,7 @@ void MainWindow::warnIfLinkMissing()
 
 void MainWindow::restorePosition()
 {
-    const std::optional<StoredPosition> stored = readSettings(QString::fromLatin1(kSettingsFile));
+    const std::optional<StoredPosition> stored = readSettings(settingsPath_);
     if (!stored)
         return;
     // Fit the position to the screen it was saved on, if it is still there.
@@ -146,7 +146,7 @@ void MainWindow::restorePosition()
 
 void MainWindow::savePosition() const
 {
-    writeSettings(QString::fromLatin1(kSettingsFile), {toTwips(x()), toTwips(y())});
+    writeSettings(settingsPath_, {toTwips(x()), toTwips(y())});
 }
 
 void MainWindow::setStayOnTop(bool onTop)

@@ -15,6 +15,7 @@
 
 #include "betting/BetSender.h"
 
+#include <QDir>
 #include <QWidget>
 
 class QCloseEvent;
@@ -29,8 +30,9 @@ class MainWindow : public QWidget {
 public:
     // Start-up: opens the link, restores the saved position and prepares
     // every control. The link must outlive the window. "Send" waits for a
-    // busy client with sendPatience: the program passes kSendPatience.
-    MainWindow(ChatLink &link, const SendPatience &sendPatience, QWidget *parent = nullptr);
+    // busy client with sendPatience: the program passes kSendPatience. The
+    // settings file and the scratch file live in workFolder.
+    MainWindow(ChatLink &link, const SendPatience &sendPatience, const QDir &workFolder, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // Tells the player, once, when the chat cannot be reached.
@@ -51,6 +53,7 @@ private:
     void setStayOnTop(bool onTop);
 
     ChatLink &link_;
+    const QString settingsPath_;
     HelpWindows *help_ = nullptr;
     bool closing_ = false;
 };

@@ -17,6 +17,7 @@
 #include "controls/Layout.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -25,6 +26,9 @@
 namespace card {
 
 class ChatSnapshot;
+
+// The scratch file each click rewrites in the card's working folder.
+inline constexpr char kScratchFile[] = "temp.tmp";
 
 // One runner slot: caption '<number>. <name>', opaque while it holds a
 // runner; empty and transparent otherwise, so the window shows through.
@@ -45,7 +49,8 @@ struct RunnerDetails {
 
 class RaceReader {
 public:
-    RaceReader();
+    // workFolder is where the scratch file goes.
+    explicit RaceReader(const QDir &workFolder);
 
     // The whole "Get Runners" click once the chat text has been fetched, as
     // the Windows-1252 bytes the link delivered.
@@ -54,8 +59,7 @@ public:
     // (untrimmed) is the speaker whose runner lines are read. With it empty,
     // runnerLines() is emptied and the slots keep their captions. A scratch
     // file that cannot be written does not stop the click.
-    [[nodiscard]] QString getRunners(const QByteArray &rawChat, const QString &hostField,
-                                     const QString &scratchPath = QStringLiteral("temp.tmp"));
+    [[nodiscard]] QString getRunners(const QByteArray &rawChat, const QString &hostField);
 
     // A click on slot index. nullopt when the click changes nothing but the
     // header: the header itself, an index outside the slots, an empty slot.
@@ -72,6 +76,7 @@ private:
     void fillSlots();
     void resetHeader();
 
+    const QString scratchPath_;
     QStringList runnerLines_;
     QString resumeMarker_;
     RunnerSlots slots_;

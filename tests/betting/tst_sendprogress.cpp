@@ -12,7 +12,6 @@
 #include "support/SentLines.h"
 #include "support/WindowFixture.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
@@ -64,7 +63,7 @@ private:
 
 void TestSendProgress::initTestCase()
 {
-    QVERIFY(QDir::setCurrent(dir_.path()));
+    QVERIFY(dir_.isValid());
 }
 
 void TestSendProgress::cleanup()
@@ -74,7 +73,7 @@ void TestSendProgress::cleanup()
 
 void TestSendProgress::open(std::unique_ptr<LinkLibrary> library, const SendPatience &patience)
 {
-    fixture_ = std::make_unique<test::WindowFixture>(std::move(library), patience);
+    fixture_ = std::make_unique<test::WindowFixture>(dir_.path(), std::move(library), patience);
     QVERIFY(fixture_->showActive());
 }
 
@@ -94,10 +93,10 @@ void TestSendProgress::slowClientGetsEveryBetWhileTheWindowStaysLive()
     constexpr int kBusyAfterMs = 400;
     {
         const test::PracticeEnvironment knobs{
-            {"WADAPI_ESP_LOG", QDir::current().filePath(QStringLiteral("esp.log")).toLocal8Bit()},
+            {"WADAPI_ESP_LOG", dir_.filePath(QStringLiteral("esp.log")).toLocal8Bit()},
             {"WADAPI_BUSY_AFTER", QByteArray::number(kBusyAfterMs / 1000.0)},
             {"WADAPI_PACE", "0"}};
-        QFile::remove(QStringLiteral("esp.log"));
+        QFile::remove(dir_.filePath(QStringLiteral("esp.log")));
         auto practice = std::make_unique<LoadedLinkLibrary>(); // from beside the test, as the program finds it
         QVERIFY2(practice->available(), qPrintable(practice->errorString()));
         SendPatience showAtOnce = kPatience;
@@ -121,7 +120,7 @@ void TestSendProgress::slowClientGetsEveryBetWhileTheWindowStaysLive()
     QVERIFY(!progress());
     QVERIFY(!report());
 
-    const QStringList went = test::collapseRepeats(test::espLog(QStringLiteral("esp.log")));
+    const QStringList went = test::collapseRepeats(test::espLog(dir_.filePath(QStringLiteral("esp.log"))));
     QCOMPARE(went, QStringList({"2\tTote\t" + kBets[0], "2\tTote\t" + kBets[1], "2\tTote\t" + kBets[2]}));
 }
 

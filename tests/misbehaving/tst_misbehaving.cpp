@@ -13,7 +13,6 @@
 #include "support/TestPaths.h"
 #include "support/WindowFixture.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QLibrary>
 #include <QMessageBox>
@@ -54,7 +53,7 @@ private:
 
 void TestMisbehaving::initTestCase()
 {
-    QVERIFY(QDir::setCurrent(dir_.path())); // temp.tmp and DazaRovu.ini land here
+    QVERIFY(dir_.isValid()); // temp.tmp and DazaRovu.ini land here
 }
 
 void TestMisbehaving::misbehavingLibrary_data()
@@ -101,7 +100,7 @@ void TestMisbehaving::misbehavingLibrary()
     auto *late = reinterpret_cast<void (*)()>(QLibrary(libraryPath(library)).resolve("MisbehavingLateCallbacks"));
     QVERIFY(log && late);
 
-    auto fixture = std::make_unique<test::WindowFixture>(std::move(link), kTestPatience);
+    auto fixture = std::make_unique<test::WindowFixture>(dir_.path(), std::move(link), kTestPatience);
     const test::WindowDriver &card = fixture->driver();
     QVERIFY(fixture->showActive());
 
