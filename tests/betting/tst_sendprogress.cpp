@@ -33,6 +33,40 @@ constexpr SendPatience kPatience{2, 20, 60000, 100};
 
 const QStringList kBets{"Bet 10 on 1 Win", "Bet 20 on 2 Win", "Bet 30 on 3 Win"};
 
+// A library in front of another that, once the first message has gone
+// through, answers every message busy itself until the test frees it: the
+// send waits on the second bet for as long as the test looks at it.
+class HeldLink : public LinkLibrary {
+public:
+    explicit HeldLink(std::unique_ptr<LinkLibrary> inner) : inner_(std::move(inner)) {}
+    bool held = true;
+
+    bool available() const override { return inner_->available(); }
+    void initDDE(char *title, StatusCallback status, EventCallback event, TextCallback text) override
+    {
+        status_ = status;
+        inner_->initDDE(title, status, event, text);
+    }
+    void registerTitle(char *title) override { inner_->registerTitle(title); }
+    void getAllText(char *title) override { inner_->getAllText(title); }
+    void communicate(char *title, long mode, char *name, char *text) override
+    {
+        if (held && passed_ > 0) {
+            status_("6");
+            return;
+        }
+        ++passed_;
+        inner_->communicate(title, mode, name, text);
+    }
+    void unregisterTitle(char *title) override { inner_->unregisterTitle(title); }
+    void kill() override { inner_->kill(); }
+
+private:
+    std::unique_ptr<LinkLibrary> inner_;
+    StatusCallback status_ = nullptr;
+    int passed_ = 0;
+};
+
 } // namespace
 
 class TestSendProgress : public QObject {
@@ -88,9 +122,10 @@ void TestSendProgress::addBets()
 void TestSendProgress::slowClientGetsEveryBetWhileTheWindowStaysLive()
 {
     // The practice library as a client that takes 0.4 s over each ESP, and
-    // a progress window that shows at once: it shows while the second bet
-    // waits out the first one's 0.4 s.
+    // a progress window that shows at once. The second bet is held busy
+    // until the test has looked, then waits out the first one's 0.4 s.
     constexpr int kBusyAfterMs = 400;
+    HeldLink *held = nullptr;
     {
         const test::PracticeEnvironment knobs{
             {"WADAPI_ESP_LOG", dir_.filePath(QStringLiteral("esp.log")).toLocal8Bit()},
@@ -101,7 +136,9 @@ void TestSendProgress::slowClientGetsEveryBetWhileTheWindowStaysLive()
         QVERIFY2(practice->available(), qPrintable(practice->errorString()));
         SendPatience showAtOnce = kPatience;
         showAtOnce.progressAfterMs = 0;
-        open(std::move(practice), showAtOnce); // the library reads its knobs now
+        auto holding = std::make_unique<HeldLink>(std::move(practice));
+        held = holding.get();
+        open(std::move(holding), showAtOnce); // the library reads its knobs now
     }
     addBets();
 
@@ -113,6 +150,8 @@ void TestSendProgress::slowClientGetsEveryBetWhileTheWindowStaysLive()
     QTRY_VERIFY(progress() && progress()->isVisible());
     QCOMPARE(progress()->labelText(), QStringLiteral("Waiting for the chat to take bet 2 of 3:\n") + kBets[1]);
     driver().typeInto("HostName", QStringLiteral("Someone else"));
+    QVERIFY(sending());
+    held->held = false;
     QVERIFY(sendEnds());
     // Less the millisecond the clock rounds away.
     QVERIFY2(clock.elapsed() >= 2 * kBusyAfterMs - 1, "the second and third bets each waited for the client");

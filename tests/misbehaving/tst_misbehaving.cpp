@@ -120,8 +120,10 @@ void TestMisbehaving::misbehavingLibrary()
     clock.start();
     card.click("SendBet");
     QVERIFY(card.waitForSendToEnd());
-    // Two bets, each waiting at most the bound, and a margin for a slow machine.
-    QVERIFY2(clock.elapsed() < 2 * kTestPatience.boundMs + 5000, qPrintable(QString::number(clock.elapsed())));
+    // Two bets, each waiting at most the bound, and as much again for a slow
+    // machine.
+    constexpr int kBets = 2;
+    QVERIFY2(clock.elapsed() < 2 * kBets * kTestPatience.boundMs, qPrintable(QString::number(clock.elapsed())));
 
     const QStringList got = QString::fromLatin1(log()).split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(test::collapseRepeats(got), tried);
