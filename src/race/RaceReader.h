@@ -14,7 +14,7 @@
 // The panel then refreshes its controls from slots().
 #pragma once
 
-#include "controls/Layout.h"
+#include "game/RunnerSlots.h"
 
 #include <QByteArray>
 #include <QDir>

@@ -2,7 +2,7 @@
 // controls over a scripted link.
 #include <QTest>
 
-#include "controls/Layout.h"
+#include "game/RunnerSlots.h"
 #include "support/TestPaths.h"
 #include "support/WindowFixture.h"
 
