@@ -41,7 +41,8 @@ MainWindow::MainWindow(ChatLink &link, const SendPatience &sendPatience, const Q
     createControls(this, mainWindowControls());
     move(toPixels(kDesignLeft), toPixels(kDesignTop));
 
-    // Start-up, in the order the parts depend on.
+    // Start-up: the link opens first; the panels and the saved position
+    // need nothing from one another.
     link_.open();
     new RacePanel(this, link_, workFolder);
     restorePosition();
@@ -133,7 +134,10 @@ void MainWindow::restorePosition()
     const std::optional<StoredPosition> stored = readSettings(settingsPath_);
     if (!stored)
         return;
-    // Fit the position to the screen it was saved on, if it is still there.
+    // Fit the position to the far edges of the screen it was saved on, if
+    // that screen is still there, else of the window's own. A negative left
+    // or top becomes 0, so a window saved on a screen left of or above the
+    // primary one comes back on the primary one.
     const QPoint saved(toPixels(int(qBound(-1e9, stored->left, 1e9))), toPixels(int(qBound(-1e9, stored->top, 1e9))));
     QScreen *screen = QGuiApplication::screenAt(saved);
     if (!screen)
