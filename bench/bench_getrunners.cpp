@@ -9,7 +9,6 @@
 #include "text/Cp1252.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 

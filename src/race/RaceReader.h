@@ -5,8 +5,8 @@
 //   1. takes a ChatSnapshot of it and rewrites the scratch file,
 //   2. works out the host's name for the window's host field (HostDetection),
 //   3. with a host named, reads the chat lines after the last experts line,
-//      or after the line where the previous click stopped reading (the
-//      resume marker), and moves the resume marker on,
+//      else after the line where the previous click stopped reading (the
+//      resume marker), else from the start, and moves the resume marker on,
 //   4. keeps the host's runner lines among them (RunnerLines),
 //   5. fills the runner slots from them; slot 0 is the header.
 // The chat lines themselves are not kept: each click reads its own.

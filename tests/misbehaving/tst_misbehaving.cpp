@@ -2,9 +2,9 @@
 // (MisbehavingLink.cpp). Every row loads one, starts the window, types the
 // host's name, clicks "Get Runners" and runner 1, adds two bets, clicks
 // "Send" and closes the window. Whatever the library does, the card must not
-// crash or hang past the send's bound, must never report a bet sent that
-// the library did not take, and must tell the player when a bet may not
-// have gone; callbacks from another thread or after KillDDE change nothing.
+// crash or hang past the send's bound, must never count a bet as answered
+// when the library said nothing of it, and must tell the player when a bet
+// may not have gone; callbacks from another thread or after KillDDE change nothing.
 #include <QTest>
 
 #include "betting/BetSender.h"
