@@ -52,11 +52,11 @@ public:
     ~BetSender() override;
 
     // Starts sending each line, in order, to hostName (passed untrimmed),
-    // and returns. Bets the client answers at once, not busy, go before it returns; a
-    // busy one is tried again from the timer. The send stops at the first
-    // line the client keeps refusing past the bound, or at a cancel, and
-    // ends with finished(). The lines are copied: editing the list
-    // meanwhile changes nothing. An empty or all-space hostName, or an
+    // and returns. Bets the client answers at once, not busy, go before it
+    // returns; a busy one is tried again from the timer. The send stops at
+    // the first line the client keeps refusing past the bound, or at a
+    // cancel, and ends with finished(). The lines are copied: editing the
+    // list meanwhile changes nothing. An empty or all-space hostName, or an
     // empty list, sends nothing and reports nothing. Returns false, having
     // done nothing, while another send is under way.
     bool send(const QString &hostName, const QStringList &lines);
