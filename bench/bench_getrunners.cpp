@@ -9,7 +9,6 @@
 #include "text/Cp1252.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -145,31 +144,31 @@ private:
 };
 
 // The click as the race panel makes it.
-Timing clickMs(const QByteArray &bytes, bool withHost, const QString &scratchPath)
+Timing clickMs(const QByteArray &bytes, bool withHost, const QString &scratchFolder)
 {
     ChatLibrary library(bytes);
     ChatLink link(library);
     link.open();
-    RaceReader reader;
+    RaceReader reader(scratchFolder);
     QString hostName;
     const Timing timing = timeRuns([&] {
         if (!withHost)
             hostName.clear();
         if (const std::optional<QByteArray> chat = link.fetchChat())
-            hostName = reader.getRunners(*chat, hostName, scratchPath);
+            hostName = reader.getRunners(*chat, hostName);
     });
     link.close();
     return timing;
 }
 
-void report(const char *kind, int lineCount, bool withHost)
+void report(const QTemporaryDir &dir, const char *kind, int lineCount, bool withHost)
 {
     const QByteArray bytes = ChatMaker(withHost).make(lineCount);
     const double mb = bytes.size() / 1e6;
     const double pass = timeRuns([&] { baseline(bytes); }).fastest;
-    const Timing click = clickMs(bytes, withHost, QStringLiteral("temp.tmp"));
-    // A scratch path that cannot be opened leaves out the disk.
-    const double noDisk = clickMs(bytes, withHost, QStringLiteral("no-such-folder/temp.tmp")).fastest;
+    const Timing click = clickMs(bytes, withHost, dir.path());
+    // A scratch folder that is not there leaves out the disk.
+    const double noDisk = clickMs(bytes, withHost, dir.filePath(QStringLiteral("no-such-folder"))).fastest;
     std::printf("%-8s %8d lines %6.2f MB | baseline %7.3f ms | click %8.3f ms %6.1f MB/s ratio %5.1f,"
                 " median %8.3f ms | without the disk %8.3f ms %6.1f MB/s ratio %4.1f\n",
                 kind, lineCount, mb, pass, click.fastest, mb / (click.fastest / 1000),
@@ -181,17 +180,17 @@ void report(const char *kind, int lineCount, bool withHost)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    QTemporaryDir dir; // the scratch file is written where a click writes it
-    if (!dir.isValid() || !QDir::setCurrent(dir.path()))
+    QTemporaryDir dir; // the scratch file is written here
+    if (!dir.isValid())
         return 1;
     std::printf("scratch file in %s\n", qPrintable(dir.path()));
     std::printf("figures are the fastest of the runs unless marked median; ratio = click / baseline\n");
     // 20 000 lines is about 1 MB, a long evening's chat.
     for (int lines : {10000, 20000, 100000, 1000000})
-        report("evening", lines, true);
+        report(dir, "evening", lines, true);
     // No host has spoken: the click rewrites the scratch file and looks for
     // the host, and reads no lines.
     for (int lines : {10000, 100000, 1000000})
-        report("no host", lines, false);
+        report(dir, "no host", lines, false);
     return 0;
 }

@@ -1,4 +1,4 @@
-// Shared by the two start-up benchmark programs, so that both stop at the
+// Shared by the three start-up benchmark programs, so that all stop at the
 // same moment: the first paint of their window has been drawn and handed to
 // the screen. Each then prints one line for scripts/bench_startup.sh,
 //     painted_at_us=<wall clock, microseconds> peak_rss_kb=<peak memory>

@@ -5,10 +5,11 @@
 #include "main_window/RaceCardApp.h"
 
 #include <QApplication>
+#include <QDir>
 
 int main(int argc, char *argv[])
 {
     card::prepareApplication();
     QApplication app(argc, argv);
-    return card::runRaceCard(app, [](QWidget &window) { new FirstPaint(&window); });
+    return card::runRaceCard(app, QDir::current(), [](QWidget &window) { new FirstPaint(&window); });
 }

@@ -11,7 +11,7 @@
 
 #include "betting/BetBook.h"
 #include "betting/BetEntry.h"
-#include "controls/Layout.h"
+#include "game/RunnerSlots.h"
 #include "text/TextHelpers.h"
 
 #include <QRegularExpression>

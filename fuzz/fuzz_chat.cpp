@@ -143,7 +143,7 @@ void click(RaceReader &reader, ChatLink &link, const QStringList &lines, QString
 
     const std::optional<QByteArray> chat = link.fetchChat();
     require(chat.has_value(), "the text callback's delivery is taken");
-    host = reader.getRunners(*chat, host, fuzz::scratchPath("temp.tmp"));
+    host = reader.getRunners(*chat, host);
 
     require(host == expectedHost(lines, hostBefore), "the host is the speaker of the deciding marker line",
             QStringLiteral("got %1, before %2").arg(fuzz::quoted(host), fuzz::quoted(hostBefore)));
@@ -210,7 +210,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray bytes = nul < 0 ? input : input.left(nul);
     const QStringList lines = plainLines(bytes + "\r\n");
 
-    RaceReader reader;
+    RaceReader reader(fuzz::scratchDir().path());
     QString host;
     click(reader, link, lines, host);
     // The chat is kept as the bytes delivered, so the scratch file holds

@@ -1,7 +1,7 @@
 #include "BetBook.h"
 
 #include "BetEntry.h"
-#include "controls/Layout.h"
+#include "game/RunnerSlots.h"
 #include "text/TextHelpers.h"
 
 #include <algorithm>

@@ -71,8 +71,8 @@ void BetSender::tryBets()
             pauseMs_ = patience_.firstPauseMs;
         }
         switch (link_.trySendToHost(hostName_, line)) {
-        case ChatLink::Try::Taken:
-            report_.sent << line;
+        case ChatLink::Try::NotBusy:
+            report_.answeredNotBusy << line;
             ++bet_;
             betStarted_ = false;
             continue;
@@ -131,9 +131,10 @@ QString sendReportMessage(const SendReport &report)
     }
     if (parts.isEmpty())
         return QString();
-    if (!report.sent.isEmpty())
-        parts << QStringLiteral("These bets were sent:\n") + report.sent.join(u'\n');
-    if (!report.sent.isEmpty() || !report.unanswered.isEmpty())
+    if (!report.answeredNotBusy.isEmpty())
+        parts << QStringLiteral("The chat link answered these bets without saying it was busy:\n")
+                + report.answeredNotBusy.join(u'\n');
+    if (!report.answeredNotBusy.isEmpty() || !report.unanswered.isEmpty())
         parts << QStringLiteral("Sending again sends every bet in the list again.");
     return parts.join(QStringLiteral("\n\n"));
 }

@@ -36,10 +36,10 @@ struct SendPatience {
 inline constexpr SendPatience kSendPatience{5, 300, 10000, 1000};
 
 struct SendReport {
-    QStringList sent;       // the client said it took them
-    QStringList unanswered; // handed over, but the client gave no status
-    QStringList unsent;     // the bet that was not taken, and every one after
-    bool cancelled = false; // the player cancelled, or the link closed
+    QStringList answeredNotBusy; // the link reported a status other than busy
+    QStringList unanswered;      // handed over, but the client gave no status
+    QStringList unsent;          // the bet the send stopped at, and every one after
+    bool cancelled = false;      // the player cancelled, or the link closed
 };
 
 class BetSender : public QObject {
@@ -52,11 +52,11 @@ public:
     ~BetSender() override;
 
     // Starts sending each line, in order, to hostName (passed untrimmed),
-    // and returns. Bets the client takes at once go before it returns; a
-    // busy one is tried again from the timer. The send stops at the first
-    // line the client keeps refusing past the bound, or at a cancel, and
-    // ends with finished(). The lines are copied: editing the list
-    // meanwhile changes nothing. An empty or all-space hostName, or an
+    // and returns. Bets the client answers at once, not busy, go before it
+    // returns; a busy one is tried again from the timer. The send stops at
+    // the first line the client keeps refusing past the bound, or at a
+    // cancel, and ends with finished(). The lines are copied: editing the
+    // list meanwhile changes nothing. An empty or all-space hostName, or an
     // empty list, sends nothing and reports nothing. Returns false, having
     // done nothing, while another send is under way.
     bool send(const QString &hostName, const QStringList &lines);
@@ -96,8 +96,8 @@ private:
 };
 
 // The plain message for the player at the end of a send: which bets were
-// not sent, which the client did not answer for, and which went. Empty when
-// every bet went and the client said so.
+// not sent, which the client did not answer for, and which it answered
+// without saying busy. Empty when it answered every bet so.
 QString sendReportMessage(const SendReport &report);
 
 } // namespace card

@@ -24,16 +24,15 @@ constexpr const char *kRunnerNames[kRunnerCount + 1] = {
     "Runner(14)", "Runner(15)", "Runner(16)", "Runner(17)", "Runner(18)", "Runner(19)", "Runner(20)",
 };
 
-// Slot r and slot 10 + r share a row. Rows start at 240 twips and step by
-// 180, so neighbouring slots overlap by 20 twips, as they always have.
+// Rows start at 240 twips and step by 180, so neighbouring slots overlap by
+// 20 twips, as they always have.
 constexpr ControlRow runnerSlot(int r)
 {
-    constexpr int kColumnLength = kRunnerCount / 2;
-    const bool leftColumn = r <= kColumnLength;
+    const bool leftColumn = runnerColumn(r) == 0;
     const bool odd = r % 2 == 1;
     const std::uint32_t colour = leftColumn == odd ? kPink : kCyan;
     return {kRunnerNames[r], ControlKind::Label, "",
-            leftColumn ? 0 : 1900, 180 * (leftColumn ? r : r - kColumnLength) + 60,
+            leftColumn ? 0 : 1900, 180 * runnerRow(r) + 240,
             leftColumn ? 1900 : 1905, 200, colour, kSystemColour, &kSerif, Transparent | Pressable};
 }
 

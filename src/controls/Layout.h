@@ -7,6 +7,8 @@
 // are Qt's own dialogs, outside the tables.
 #pragma once
 
+#include "game/RunnerSlots.h"
+
 #include <cstdint>
 #include <span>
 
@@ -67,12 +69,8 @@ struct WindowRow {
 // The row named name; it must exist.
 const ControlRow &controlRow(std::span<const ControlRow> rows, const char *name);
 
-// Runners are numbered 1 to kRunnerCount, and each has a slot of its own:
-// the first half down the left column, the rest down the right. Slot 0,
-// above them, is the header.
-inline constexpr int kRunnerCount = 20;
-
-// "Runner(0)" (the header) to "Runner(20)".
+// "Runner(0)" (the header) to "Runner(20)": the runner slots of
+// game/RunnerSlots.h.
 const char *runnerSlotName(int index);
 
 // The main window and its controls: the runner slots, the rest, and the

@@ -120,10 +120,10 @@ std::shared_ptr<IconDrawings> sharedDrawings()
     return drawings;
 }
 
-// Picks and scales as Qt's icon of added pixmaps does, so that a window
-// manager gets the very pixels it got when every size was drawn up front:
-// the smallest size that covers the request, else the largest, shrunk to
-// fit; modes other than Normal made from it by the style.
+// Draws each of kCardIconSizes when it is first asked for, and picks and
+// scales among them as Qt's icon of added pixmaps would: the smallest size
+// that covers the request, else the largest, shrunk to fit; modes other
+// than Normal made from it by the style.
 class CardIconEngine : public QIconEngine {
 public:
     explicit CardIconEngine(std::shared_ptr<IconDrawings> drawings) : drawings_(std::move(drawings)) {}

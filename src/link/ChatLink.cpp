@@ -161,7 +161,7 @@ ChatLink::Try ChatLink::tryCommunicate(long mode, const QString &name, const QSt
     }
     if (statusCell_ == kBusyStatus)
         return Try::Busy;
-    return statusReported_ ? Try::Taken : Try::Unanswered;
+    return statusReported_ ? Try::NotBusy : Try::Unanswered;
 }
 
 } // namespace card

@@ -38,7 +38,8 @@ public:
 
     // How one try at sending a message ended.
     enum class Try {
-        Taken,      // a status other than "6" was reported during the call
+        NotBusy,    // a status other than "6" was reported during the call;
+                    // what it means beyond "not busy" the card cannot tell
         Unanswered, // no status was reported during the call, and the status
                     // cell does not read "6": the message may or may not have gone
         Busy,       // the status cell reads "6": try again later

@@ -30,11 +30,11 @@
 
 namespace card {
 
-MainWindow::MainWindow(ChatLink &link, const SendPatience &sendPatience, QWidget *parent)
+MainWindow::MainWindow(ChatLink &link, const SendPatience &sendPatience, const QDir &workFolder, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint),
-      link_(link)
+      link_(link), settingsPath_(workFolder.filePath(QString::fromLatin1(kSettingsFile)))
 {
     applyWindowRow(this, mainWindowRow());
     setWindowIcon(cardIcon());
@@ -42,9 +42,10 @@ MainWindow::MainWindow(ChatLink &link, const SendPatience &sendPatience, QWidget
     createControls(this, mainWindowControls());
     move(toPixels(kDesignLeft), toPixels(kDesignTop));
 
-    // Start-up, in the order the parts depend on.
+    // Start-up: the link opens first; the panels and the saved position
+    // need nothing from one another.
     link_.open();
-    new RacePanel(this, link_);
+    new RacePanel(this, link_, workFolder);
     restorePosition();
     new BetPanel(this, link_, sendPatience);
 
@@ -135,10 +136,13 @@ void MainWindow::warnIfLinkMissing()
 
 void MainWindow::restorePosition()
 {
-    const std::optional<StoredPosition> stored = readSettings(QString::fromLatin1(kSettingsFile));
+    const std::optional<StoredPosition> stored = readSettings(settingsPath_);
     if (!stored)
         return;
-    // Fit the position to the screen it was saved on, if it is still there.
+    // Fit the position to the far edges of the screen it was saved on, if
+    // that screen is still there, else of the window's own. A negative left
+    // or top becomes 0, so a window saved on a screen left of or above the
+    // primary one comes back on the primary one.
     const QPoint saved(toPixels(int(qBound(-1e9, stored->left, 1e9))), toPixels(int(qBound(-1e9, stored->top, 1e9))));
     QScreen *screen = QGuiApplication::screenAt(saved);
     if (!screen)
@@ -151,7 +155,7 @@ void MainWindow::restorePosition()
 
 void MainWindow::savePosition() const
 {
-    writeSettings(QString::fromLatin1(kSettingsFile), {toTwips(x()), toTwips(y())});
+    writeSettings(settingsPath_, {toTwips(x()), toTwips(y())});
 }
 
 void MainWindow::setStayOnTop(bool onTop)

@@ -1,20 +1,17 @@
-// The race card's main window.
+// The race card's main window. How the program fits together, from the chat
+// to the bets sent, is in docs/architecture.md.
 //
-// How the program fits together: the window is built from the layout table
-// (controls/Layout.cpp) by the control factory, and owns the panels that
-// bind its controls, each owning the core object that holds its data: the
-// race panel the race reader (the host's runner lines, the resume marker,
-// the runner slots), the bet panel the bet book (bets, total, selected
-// bet), from which it starts each send. The application owns the ChatLink,
-// the link to the chat client, and lends it to the window, which hands it
-// to the panels, and the send's patience to the bet panel: chat text ->
-// race reader -> runner slots -> bet entry -> bet book -> SendProgress ->
-// BetSender -> ChatLink::trySendToHost -> the host. The window itself runs
-// start-up (opening the link), shut-down (closing it) and On Top.
+// The window is built from its layout table by the control factory and owns
+// the panels that bind its controls: the race panel, the bet panel, the
+// rules panel, and Help and About. Itself it runs start-up (opening the
+// link, restoring the saved position), shut-down (closing the link, saving
+// the position), the keyboard order, the fields' accessible names and On
+// Top.
 #pragma once
 
 #include "betting/BetSender.h"
 
+#include <QDir>
 #include <QWidget>
 
 class QCloseEvent;
@@ -29,8 +26,9 @@ class MainWindow : public QWidget {
 public:
     // Start-up: opens the link, restores the saved position and prepares
     // every control. The link must outlive the window. "Send" waits for a
-    // busy client with sendPatience: the program passes kSendPatience.
-    MainWindow(ChatLink &link, const SendPatience &sendPatience, QWidget *parent = nullptr);
+    // busy client with sendPatience: the program passes kSendPatience. The
+    // settings file and the scratch file live in workFolder.
+    MainWindow(ChatLink &link, const SendPatience &sendPatience, const QDir &workFolder, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // Tells the player, once, when the chat cannot be reached.
@@ -51,6 +49,7 @@ private:
     void setStayOnTop(bool onTop);
 
     ChatLink &link_;
+    const QString settingsPath_;
     HelpWindows *help_ = nullptr;
     bool closing_ = false;
 };

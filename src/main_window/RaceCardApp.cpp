@@ -5,6 +5,7 @@
 #include "link/LoadedLinkLibrary.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
 
 namespace card {
@@ -17,12 +18,12 @@ void prepareApplication()
 #endif
 }
 
-int runRaceCard(QApplication &app, const std::function<void(QWidget &)> &beforeShow)
+int runRaceCard(QApplication &app, const QDir &workFolder, const std::function<void(QWidget &)> &beforeShow)
 {
     // The library outlives the link, and the link the window.
     LoadedLinkLibrary library;
     ChatLink link(library);
-    MainWindow window(link, kSendPatience);
+    MainWindow window(link, kSendPatience, workFolder);
     // Closing the main window ends the program, whatever else is open.
     QObject::connect(&window, &MainWindow::shutDown, &app, &QCoreApplication::quit);
     if (beforeShow)

@@ -5,6 +5,7 @@
 #include <functional>
 
 class QApplication;
+class QDir;
 class QWidget;
 
 namespace card {
@@ -15,8 +16,9 @@ namespace card {
 void prepareApplication();
 
 // Loads the link library, makes the chat link over it, opens the main
-// window and runs until it closes.
+// window and runs until it closes. The settings file and the scratch file
+// live in workFolder: for players, the folder the card was started in.
 // beforeShow, when given, sees the main window just before it shows.
-int runRaceCard(QApplication &app, const std::function<void(QWidget &)> &beforeShow = {});
+int runRaceCard(QApplication &app, const QDir &workFolder, const std::function<void(QWidget &)> &beforeShow = {});
 
 } // namespace card

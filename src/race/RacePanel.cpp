@@ -16,8 +16,8 @@
 
 namespace card {
 
-RacePanel::RacePanel(QWidget *window, ChatLink &link)
-    : QObject(window), link_(link),
+RacePanel::RacePanel(QWidget *window, ChatLink &link, const QDir &workFolder)
+    : QObject(window), link_(link), reader_(workFolder),
       hostField_(control<QLineEdit>(window, controlName::kHostField)),
       detailsBox_(control<QLabel>(window, controlName::kRunnerDetails)),
       shownRunner_(control<QLabel>(window, controlName::kShownRunner)),

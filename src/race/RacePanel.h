@@ -20,8 +20,9 @@ class ChatLink;
 class RacePanel : public QObject {
     Q_OBJECT
 public:
-    // window holds the controls named in the main window's layout table.
-    RacePanel(QWidget *window, ChatLink &link);
+    // window holds the controls named in the main window's layout table;
+    // the scratch file goes to workFolder.
+    RacePanel(QWidget *window, ChatLink &link, const QDir &workFolder);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -11,17 +11,16 @@
 
 namespace card {
 
-RaceReader::RaceReader()
-    : resumeMarker_(expertsMarker())
+RaceReader::RaceReader(const QDir &workFolder)
+    : scratchPath_(workFolder.filePath(QString::fromLatin1(kScratchFile))), resumeMarker_(expertsMarker())
 {
     resetHeader();
 }
 
-QString RaceReader::getRunners(const QByteArray &rawChat, const QString &hostField,
-                              const QString &scratchPath)
+QString RaceReader::getRunners(const QByteArray &rawChat, const QString &hostField)
 {
     const ChatSnapshot chat(rawChat);
-    chat.writeScratchFile(scratchPath); // only a by-product: the click goes on without it
+    chat.writeScratchFile(scratchPath_); // only a by-product: the click goes on without it
     const QString hostName = detectHost(chat).value_or(hostField);
     runnerLines_.clear();
     // With no host there is no one whose lines to read: none are decoded.

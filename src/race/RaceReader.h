@@ -5,8 +5,8 @@
 //   1. takes a ChatSnapshot of it and rewrites the scratch file,
 //   2. works out the host's name for the window's host field (HostDetection),
 //   3. with a host named, reads the chat lines after the last experts line,
-//      or after the line where the previous click stopped reading (the
-//      resume marker), and moves the resume marker on,
+//      else after the line where the previous click stopped reading (the
+//      resume marker), else from the start, and moves the resume marker on,
 //   4. keeps the host's runner lines among them (RunnerLines),
 //   5. fills the runner slots from them; slot 0 is the header.
 // The chat lines themselves are not kept: each click reads its own.
@@ -14,9 +14,10 @@
 // The panel then refreshes its controls from slots().
 #pragma once
 
-#include "controls/Layout.h"
+#include "game/RunnerSlots.h"
 
 #include <QByteArray>
+#include <QDir>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -25,6 +26,9 @@
 namespace card {
 
 class ChatSnapshot;
+
+// The scratch file each click rewrites in the card's working folder.
+inline constexpr char kScratchFile[] = "temp.tmp";
 
 // One runner slot: caption '<number>. <name>', opaque while it holds a
 // runner; empty and transparent otherwise, so the window shows through.
@@ -45,7 +49,8 @@ struct RunnerDetails {
 
 class RaceReader {
 public:
-    RaceReader();
+    // workFolder is where the scratch file goes.
+    explicit RaceReader(const QDir &workFolder);
 
     // The whole "Get Runners" click once the chat text has been fetched, as
     // the Windows-1252 bytes the link delivered.
@@ -54,8 +59,7 @@ public:
     // (untrimmed) is the speaker whose runner lines are read. With it empty,
     // runnerLines() is emptied and the slots keep their captions. A scratch
     // file that cannot be written does not stop the click.
-    [[nodiscard]] QString getRunners(const QByteArray &rawChat, const QString &hostField,
-                                     const QString &scratchPath = QStringLiteral("temp.tmp"));
+    [[nodiscard]] QString getRunners(const QByteArray &rawChat, const QString &hostField);
 
     // A click on slot index. nullopt when the click changes nothing but the
     // header: the header itself, an index outside the slots, an empty slot.
@@ -72,6 +76,7 @@ private:
     void fillSlots();
     void resetHeader();
 
+    const QString scratchPath_;
     QStringList runnerLines_;
     QString resumeMarker_;
     RunnerSlots slots_;

@@ -1,6 +1,6 @@
 #include "RunnerLines.h"
 
-#include "controls/Layout.h"
+#include "game/RunnerSlots.h"
 #include "text/TextHelpers.h"
 
 #include <cmath>

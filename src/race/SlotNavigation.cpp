@@ -6,8 +6,6 @@ namespace card {
 
 namespace {
 
-constexpr int kRows = kRunnerCount / 2; // a column of slots
-
 bool filled(const RunnerSlots &slots, int index)
 {
     return index >= 1 && index <= kRunnerCount && !slots[index].caption.isEmpty();
@@ -16,8 +14,8 @@ bool filled(const RunnerSlots &slots, int index)
 // The next filled slot from `from` in steps of `step`, staying in from's column.
 int alongColumn(const RunnerSlots &slots, int from, int step)
 {
-    const int column = (from - 1) / kRows;
-    for (int i = from + step; i >= 1 && i <= kRunnerCount && (i - 1) / kRows == column; i += step) {
+    const int column = runnerColumn(from);
+    for (int i = from + step; i >= 1 && i <= kRunnerCount && runnerColumn(i) == column; i += step) {
         if (filled(slots, i))
             return i;
     }
@@ -28,11 +26,11 @@ int alongColumn(const RunnerSlots &slots, int from, int step)
 // two as near.
 int acrossColumns(const RunnerSlots &slots, int from, int toColumn)
 {
-    const int row = (from - 1) % kRows;
+    const int row = runnerRow(from);
     int best = from;
-    int bestDistance = kRows;
-    for (int r = 0; r < kRows; ++r) {
-        const int candidate = toColumn * kRows + r + 1;
+    int bestDistance = kRunnersPerColumn;
+    for (int r = 0; r < kRunnersPerColumn; ++r) {
+        const int candidate = runnerAt(toColumn, r);
         const int distance = std::abs(r - row);
         if (filled(slots, candidate) && distance < bestDistance) {
             best = candidate;
@@ -48,7 +46,7 @@ int slotAfterMove(const RunnerSlots &slots, int from, SlotMove move)
 {
     if (from < 1 || from > kRunnerCount)
         return firstFilledSlot(slots);
-    const int column = (from - 1) / kRows;
+    const int column = runnerColumn(from);
     switch (move) {
     case SlotMove::Up:
         return alongColumn(slots, from, -1);

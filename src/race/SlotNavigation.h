@@ -1,6 +1,5 @@
-// Moving between the runner slots from the keyboard. The slots stand in two
-// columns: runners 1 to 10 down the left, 11 to 20 down the right, so that
-// runner r and runner r + 10 share a row. Only filled slots are stopped on.
+// Moving between the runner slots from the keyboard, in their two columns
+// (game/RunnerSlots.h). Only filled slots are stopped on.
 #pragma once
 
 #include "RaceReader.h"
@@ -9,7 +8,7 @@ namespace card {
 
 enum class SlotMove { Up, Down, Left, Right, First, Last };
 
-// The filled slot that move reaches from slot from (1 to 20). Up and down
+// The filled slot that move reaches from slot from (1 to kRunnerCount). Up and down
 // stay in the column, left and right cross to the other column's nearest
 // filled slot, first and last go to the lowest and highest runner. Where
 // the move finds nothing (the column's end, an empty column) it stays at

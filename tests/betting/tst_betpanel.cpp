@@ -13,7 +13,6 @@
 #include <QAbstractItemView>
 #include <QClipboard>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -64,12 +63,12 @@ private:
 
 void TestBetPanel::initTestCase()
 {
-    QVERIFY(QDir::setCurrent(dir.path()));
+    QVERIFY(dir.isValid());
 }
 
 void TestBetPanel::init()
 {
-    fixture = std::make_unique<card::test::WindowFixture>();
+    fixture = std::make_unique<card::test::WindowFixture>(dir.path());
     QVERIFY(fixture->showActive());
 }
 
@@ -371,13 +370,13 @@ void TestBetPanel::startOnPracticeLibrary(const QByteArray &busy, const SendPati
     fixture.reset();
     // The library reads its knobs as the window opens the link.
     const test::PracticeEnvironment knobs{
-        {"WADAPI_ESP_LOG", QDir::current().filePath(QStringLiteral("esp.log")).toLocal8Bit()},
+        {"WADAPI_ESP_LOG", dir.filePath(QStringLiteral("esp.log")).toLocal8Bit()},
         {"WADAPI_BUSY", busy},
         {"WADAPI_PACE", "0"}};
-    QFile::remove(QStringLiteral("esp.log"));
+    QFile::remove(dir.filePath(QStringLiteral("esp.log")));
     auto practice = std::make_unique<LoadedLinkLibrary>(QStringList{test::kPracticeLibrary});
     QVERIFY2(practice->available(), qPrintable(practice->errorString()));
-    fixture = std::make_unique<card::test::WindowFixture>(std::move(practice), patience);
+    fixture = std::make_unique<card::test::WindowFixture>(dir.path(), std::move(practice), patience);
     QVERIFY(fixture->showActive());
     driver().enter("HostName", QStringLiteral("Tote"));
     driver().addBet(QStringLiteral("100"), QStringLiteral("9"), QStringLiteral("Win"));
@@ -395,8 +394,8 @@ void TestBetPanel::sendThroughPracticeLibrary()
     for (const char *bet : {"Bet 100 on 9 Win", "Bet 20 on 1 Win", "Bet 50 on 12 Place"})
         for (int i = 0; i < 3; ++i)
             expected << QStringLiteral("2\tTote\t") + QLatin1String(bet);
-    QCOMPARE(test::espLog(QStringLiteral("esp.log")), expected);
-    QVERIFY(test::readFile(QStringLiteral("esp.log")).endsWith('\n')); // the last line ended too
+    QCOMPARE(test::espLog(dir.filePath(QStringLiteral("esp.log"))), expected);
+    QVERIFY(test::readFile(dir.filePath(QStringLiteral("esp.log"))).endsWith('\n')); // the last line ended too
     QVERIFY(!fixture->window().findChild<QMessageBox *>(QStringLiteral("BetsNotSent")));
 }
 

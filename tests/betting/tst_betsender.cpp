@@ -104,17 +104,17 @@ void TestBetSender::send_data()
     QTest::addColumn<QStringList>("tried");          // repeats of a text counted once
     QTest::addColumn<int>("tries");                  // -1: as many as a short bound allows
     QTest::addColumn<bool>("reported");              // the send ended with a report
-    QTest::addColumn<QStringList>("sent");
+    QTest::addColumn<QStringList>("answeredNotBusy");
     QTest::addColumn<QStringList>("unanswered");
     QTest::addColumn<QStringList>("unsent");
 
-    const QList<QByteArray> allTaken{"0", "0", "0"};
+    const QList<QByteArray> allNotBusy{"0", "0", "0"};
     const QStringList none;
 
-    QTest::newRow("every line in order") << "Tote" << kThree << true << allTaken << kThree << 3 << true << kThree
+    QTest::newRow("every line in order") << "Tote" << kThree << true << allNotBusy << kThree << 3 << true << kThree
                                          << none << none;
     QTest::newRow("host name passed untrimmed")
-        << " Tote " << kThree << true << allTaken << kThree << 3 << true << kThree << none << none;
+        << " Tote " << kThree << true << allNotBusy << kThree << 3 << true << kThree << none << none;
     QTest::newRow("busy is tried again")
         << "Tote" << kThree << true << QList<QByteArray>{"6", "0", "6", "6", "0", "0"} << kThree << 6 << true
         << kThree << none << none;
@@ -127,13 +127,13 @@ void TestBetSender::send_data()
     QTest::newRow("one unanswered among answered ones")
         << "Tote" << kThree << true << QList<QByteArray>{"0"} << kThree << 3 << true
         << QStringList(kThree.mid(0, 1)) << QStringList(kThree.mid(1)) << none;
-    QTest::newRow("library missing: all reported") << "Tote" << kThree << false << allTaken << none << 0 << true
+    QTest::newRow("library missing: all reported") << "Tote" << kThree << false << allNotBusy << none << 0 << true
                                                    << none << none << kThree;
-    QTest::newRow("empty host sends nothing") << "" << kThree << true << allTaken << none << 0 << false << none
+    QTest::newRow("empty host sends nothing") << "" << kThree << true << allNotBusy << none << 0 << false << none
                                               << none << none;
-    QTest::newRow("all-space host sends nothing") << "   " << kThree << true << allTaken << none << 0 << false
+    QTest::newRow("all-space host sends nothing") << "   " << kThree << true << allNotBusy << none << 0 << false
                                                   << none << none << none;
-    QTest::newRow("empty list sends nothing") << "Tote" << QStringList{} << true << allTaken << none << 0 << false
+    QTest::newRow("empty list sends nothing") << "Tote" << QStringList{} << true << allNotBusy << none << 0 << false
                                               << none << none << none;
 }
 
@@ -146,7 +146,7 @@ void TestBetSender::send()
     QFETCH(QStringList, tried);
     QFETCH(int, tries);
     QFETCH(bool, reported);
-    QFETCH(QStringList, sent);
+    QFETCH(QStringList, answeredNotBusy);
     QFETCH(QStringList, unanswered);
     QFETCH(QStringList, unsent);
 
@@ -169,7 +169,7 @@ void TestBetSender::send()
         QCOMPARE(m.mode, 2L);
         QCOMPARE(QString::fromLatin1(m.name), host);
     }
-    QCOMPARE(report.sent, sent);
+    QCOMPARE(report.answeredNotBusy, answeredNotBusy);
     QCOMPARE(report.unanswered, unanswered);
     QCOMPARE(report.unsent, unsent);
     QVERIFY(!report.cancelled);
@@ -186,7 +186,7 @@ void TestBetSender::sendsTheBookInSortedOrder()
     sender.send("Tote", book.lines());
     QVERIFY(waitForEnd(sender));
     QCOMPARE(link.sentTexts(), kThree);
-    QCOMPARE(lastReport(finished).sent, kThree);
+    QCOMPARE(lastReport(finished).answeredNotBusy, kThree);
 }
 
 void TestBetSender::pausesGrowAndTheBoundHolds()
@@ -227,7 +227,7 @@ void TestBetSender::eventLoopRunsWhileABetWaits()
     sender.send("Tote", kThree);
     QVERIFY(waitForEnd(sender));
     QVERIFY(free);
-    QCOMPARE(lastReport(finished).sent, kThree);
+    QCOMPARE(lastReport(finished).answeredNotBusy, kThree);
 }
 
 void TestBetSender::sendWhileSendingDoesNothing()
@@ -244,7 +244,7 @@ void TestBetSender::sendWhileSendingDoesNothing()
     QVERIFY(!sender.send("Tote", {"Bet 2 on 2 Win"}));
     QVERIFY(waitForEnd(sender));
     QCOMPARE(finished.size(), 1); // the refused ones reported nothing
-    QCOMPARE(lastReport(finished).sent, kThree);
+    QCOMPARE(lastReport(finished).answeredNotBusy, kThree);
     QCOMPARE(collapseRepeats(link.sentTexts()), kThree);
 }
 
@@ -264,7 +264,7 @@ void TestBetSender::listChangedDuringTheSendIsNotSent()
     QCOMPARE(collapseRepeats(link.sentTexts()), kThree);
     for (const auto &m : std::as_const(link.sent))
         QCOMPARE(m.name, QByteArray("Tote"));
-    QCOMPARE(lastReport(finished).sent, kThree);
+    QCOMPARE(lastReport(finished).answeredNotBusy, kThree);
 }
 
 void TestBetSender::cancelDuringAPause()
@@ -280,7 +280,7 @@ void TestBetSender::cancelDuringAPause()
     QVERIFY2(clock.elapsed() < kPatience.boundMs, "the cancel ended the wait");
     const SendReport report = lastReport(finished);
     QVERIFY(report.cancelled);
-    QCOMPARE(report.sent, kThree.mid(0, 1));
+    QCOMPARE(report.answeredNotBusy, kThree.mid(0, 1));
     QCOMPARE(report.unsent, kThree.mid(1));
     QVERIFY(!sender.isSending());
 }
@@ -305,7 +305,7 @@ void TestBetSender::cancelEndsTheSendAtItsNextStep()
     QCOMPARE(link.sent.size(), 2); // no try after the cancel
     const SendReport report = lastReport(finished);
     QVERIFY(report.cancelled);
-    QCOMPARE(report.sent, kThree.mid(0, 1));
+    QCOMPARE(report.answeredNotBusy, kThree.mid(0, 1));
     QCOMPARE(report.unsent, kThree.mid(1));
 }
 
@@ -332,7 +332,7 @@ void TestBetSender::theBoundRestartsForEachBet()
     QVERIFY(waitForEnd(sender));
     QVERIFY2(clock.elapsed() > patience.boundMs, qPrintable(QString::number(clock.elapsed())));
     const SendReport report = lastReport(finished);
-    QCOMPARE(report.sent, kThree);
+    QCOMPARE(report.answeredNotBusy, kThree);
     QVERIFY(report.unsent.isEmpty());
     QCOMPARE(collapseRepeats(link.sentTexts()), kThree);
 }
@@ -371,18 +371,18 @@ void TestBetSender::reportMessage_data()
     QTest::newRow("first sent, then stuck")
         << SendReport{kThree.mid(0, 1), {}, kThree.mid(1), false}
         << "These bets were not sent, because the chat link did not take them:\nBet 100 on 3 Win\nBet 50 on 9 Win\n\n"
-           "These bets were sent:\nBet 100 on 3 Place\n\n"
+           "The chat link answered these bets without saying it was busy:\nBet 100 on 3 Place\n\n"
            "Sending again sends every bet in the list again.";
     QTest::newRow("cancelled after two")
         << SendReport{kThree.mid(0, 2), {}, kThree.mid(2), true}
         << "Sending was cancelled. These bets were not sent:\nBet 50 on 9 Win\n\n"
-           "These bets were sent:\nBet 100 on 3 Place\nBet 100 on 3 Win\n\n"
+           "The chat link answered these bets without saying it was busy:\nBet 100 on 3 Place\nBet 100 on 3 Win\n\n"
            "Sending again sends every bet in the list again.";
     QTest::newRow("unanswered ones named")
         << SendReport{kThree.mid(0, 1), kThree.mid(1), {}, false}
         << "The chat link did not say whether these bets went; ask the host before sending them again:\n"
            "Bet 100 on 3 Win\nBet 50 on 9 Win\n\n"
-           "These bets were sent:\nBet 100 on 3 Place\n\n"
+           "The chat link answered these bets without saying it was busy:\nBet 100 on 3 Place\n\n"
            "Sending again sends every bet in the list again.";
 }
 

@@ -12,7 +12,6 @@
 #include "support/SentLines.h"
 #include "support/WindowFixture.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
@@ -33,6 +32,40 @@ namespace {
 constexpr SendPatience kPatience{2, 20, 60000, 100};
 
 const QStringList kBets{"Bet 10 on 1 Win", "Bet 20 on 2 Win", "Bet 30 on 3 Win"};
+
+// A library in front of another that, once the first message has gone
+// through, answers every message busy itself until the test frees it: the
+// send waits on the second bet for as long as the test looks at it.
+class HeldLink : public LinkLibrary {
+public:
+    explicit HeldLink(std::unique_ptr<LinkLibrary> inner) : inner_(std::move(inner)) {}
+    bool held = true;
+
+    bool available() const override { return inner_->available(); }
+    void initDDE(char *title, StatusCallback status, EventCallback event, TextCallback text) override
+    {
+        status_ = status;
+        inner_->initDDE(title, status, event, text);
+    }
+    void registerTitle(char *title) override { inner_->registerTitle(title); }
+    void getAllText(char *title) override { inner_->getAllText(title); }
+    void communicate(char *title, long mode, char *name, char *text) override
+    {
+        if (held && passed_ > 0) {
+            status_("6");
+            return;
+        }
+        ++passed_;
+        inner_->communicate(title, mode, name, text);
+    }
+    void unregisterTitle(char *title) override { inner_->unregisterTitle(title); }
+    void kill() override { inner_->kill(); }
+
+private:
+    std::unique_ptr<LinkLibrary> inner_;
+    StatusCallback status_ = nullptr;
+    int passed_ = 0;
+};
 
 } // namespace
 
@@ -64,7 +97,7 @@ private:
 
 void TestSendProgress::initTestCase()
 {
-    QVERIFY(QDir::setCurrent(dir_.path()));
+    QVERIFY(dir_.isValid());
 }
 
 void TestSendProgress::cleanup()
@@ -74,7 +107,7 @@ void TestSendProgress::cleanup()
 
 void TestSendProgress::open(std::unique_ptr<LinkLibrary> library, const SendPatience &patience)
 {
-    fixture_ = std::make_unique<test::WindowFixture>(std::move(library), patience);
+    fixture_ = std::make_unique<test::WindowFixture>(dir_.path(), std::move(library), patience);
     QVERIFY(fixture_->showActive());
 }
 
@@ -89,20 +122,23 @@ void TestSendProgress::addBets()
 void TestSendProgress::slowClientGetsEveryBetWhileTheWindowStaysLive()
 {
     // The practice library as a client that takes 0.4 s over each ESP, and
-    // a progress window that shows at once: it shows while the second bet
-    // waits out the first one's 0.4 s.
+    // a progress window that shows at once. The second bet is held busy
+    // until the test has looked, then waits out the first one's 0.4 s.
     constexpr int kBusyAfterMs = 400;
+    HeldLink *held = nullptr;
     {
         const test::PracticeEnvironment knobs{
-            {"WADAPI_ESP_LOG", QDir::current().filePath(QStringLiteral("esp.log")).toLocal8Bit()},
+            {"WADAPI_ESP_LOG", dir_.filePath(QStringLiteral("esp.log")).toLocal8Bit()},
             {"WADAPI_BUSY_AFTER", QByteArray::number(kBusyAfterMs / 1000.0)},
             {"WADAPI_PACE", "0"}};
-        QFile::remove(QStringLiteral("esp.log"));
+        QFile::remove(dir_.filePath(QStringLiteral("esp.log")));
         auto practice = std::make_unique<LoadedLinkLibrary>(); // from beside the test, as the program finds it
         QVERIFY2(practice->available(), qPrintable(practice->errorString()));
         SendPatience showAtOnce = kPatience;
         showAtOnce.progressAfterMs = 0;
-        open(std::move(practice), showAtOnce); // the library reads its knobs now
+        auto holding = std::make_unique<HeldLink>(std::move(practice));
+        held = holding.get();
+        open(std::move(holding), showAtOnce); // the library reads its knobs now
     }
     addBets();
 
@@ -114,6 +150,8 @@ void TestSendProgress::slowClientGetsEveryBetWhileTheWindowStaysLive()
     QTRY_VERIFY(progress() && progress()->isVisible());
     QCOMPARE(progress()->labelText(), QStringLiteral("Waiting for the chat to take bet 2 of 3:\n") + kBets[1]);
     driver().typeInto("HostName", QStringLiteral("Someone else"));
+    QVERIFY(sending());
+    held->held = false;
     QVERIFY(sendEnds());
     // Less the millisecond the clock rounds away.
     QVERIFY2(clock.elapsed() >= 2 * kBusyAfterMs - 1, "the second and third bets each waited for the client");
@@ -121,7 +159,7 @@ void TestSendProgress::slowClientGetsEveryBetWhileTheWindowStaysLive()
     QVERIFY(!progress());
     QVERIFY(!report());
 
-    const QStringList went = test::collapseRepeats(test::espLog(QStringLiteral("esp.log")));
+    const QStringList went = test::collapseRepeats(test::espLog(dir_.filePath(QStringLiteral("esp.log"))));
     QCOMPARE(went, QStringList({"2\tTote\t" + kBets[0], "2\tTote\t" + kBets[1], "2\tTote\t" + kBets[2]}));
 }
 
@@ -146,7 +184,7 @@ void TestSendProgress::stuckClientEndsWithAWord()
 void TestSendProgress::duringASlowSend_data()
 {
     QTest::addColumn<QString>("action");       // what the player does while the progress window shows
-    QTest::addColumn<bool>("firstTaken");      // the client takes the first bet before it turns busy
+    QTest::addColumn<bool>("firstNotBusy");    // the client answers the first bet, not busy, before it turns busy
     QTest::addColumn<QStringList>("went");     // what the host was handed, repeats counted once
     QTest::addColumn<bool>("stopsTrying");     // no try after the action
     QTest::addColumn<QString>("notice");       // the report; empty: none
@@ -165,7 +203,7 @@ void TestSendProgress::duringASlowSend_data()
         << "cancel" << true << QStringList(kBets.mid(0, 2)) << true
         << cancelled + QStringLiteral("Bet 20 on 2 Win\n"
                                       "Bet 30 on 3 Win\n\n"
-                                      "These bets were sent:\n"
+                                      "The chat link answered these bets without saying it was busy:\n"
                                       "Bet 10 on 1 Win\n\n"
                                       "Sending again sends every bet in the list again.")
         << kBets;
@@ -178,7 +216,7 @@ void TestSendProgress::duringASlowSend_data()
 void TestSendProgress::duringASlowSend()
 {
     QFETCH(QString, action);
-    QFETCH(bool, firstTaken);
+    QFETCH(bool, firstNotBusy);
     QFETCH(QStringList, went);
     QFETCH(bool, stopsTrying);
     QFETCH(QString, notice);
@@ -192,7 +230,7 @@ void TestSendProgress::duringASlowSend()
     addBets();
     bool free = false;
     link.onCommunicate = [&](char *, char *) {
-        link.status(free || (firstTaken && link.sent.size() == 1) ? "0" : "6");
+        link.status(free || (firstNotBusy && link.sent.size() == 1) ? "0" : "6");
     };
     QElapsedTimer clock;
     clock.start();

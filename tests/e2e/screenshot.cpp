@@ -10,7 +10,6 @@
 #include "support/WindowFixture.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QPixmap>
 #include <QTemporaryDir>
@@ -29,9 +28,9 @@ int main(int argc, char *argv[])
         return 2;
     }
     const QString out = QFileInfo(QString::fromLocal8Bit(argv[1])).absoluteFilePath();
-    // The card writes temp.tmp and DazaRovu.ini where it runs.
+    // For the temp.tmp and DazaRovu.ini the card writes.
     QTemporaryDir scratch;
-    if (!scratch.isValid() || !QDir::setCurrent(scratch.path())) {
+    if (!scratch.isValid()) {
         std::fprintf(stderr, "cannot make a scratch folder\n");
         return 1;
     }
@@ -41,7 +40,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s", qPrintable(link->errorString()));
         return 1;
     }
-    card::test::WindowFixture fixture(std::move(link));
+    card::test::WindowFixture fixture(scratch.path(), std::move(link));
     const card::test::WindowDriver &card = fixture.driver();
     if (!fixture.showActive()) {
         std::fprintf(stderr, "the window never became active\n");

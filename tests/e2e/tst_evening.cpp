@@ -13,7 +13,6 @@
 #include "support/WindowFixture.h"
 #include "text/Cp1252.h"
 
-#include <QDir>
 #include <QFile>
 #include <QMap>
 #include <QMessageBox>
@@ -101,18 +100,19 @@ QStringList TestEvening::captions() const
 
 void TestEvening::initTestCase()
 {
-    QVERIFY(QDir::setCurrent(dir_.path())); // temp.tmp and DazaRovu.ini land here
+    QVERIFY(dir_.isValid());
 }
 
-// A fresh start of the card: no files from an earlier test, and the library
-// loaded anew, whose InitDDE starts the evening from the seed.
+// A fresh start of the card: no files from an earlier test, and a fresh
+// session of the library, which stays loaded: the window's InitDDE starts
+// the evening again from the seed.
 void TestEvening::init()
 {
-    QFile::remove(QStringLiteral("DazaRovu.ini"));
-    QFile::remove(QStringLiteral("temp.tmp"));
+    QFile::remove(dir_.filePath(QStringLiteral("DazaRovu.ini")));
+    QFile::remove(dir_.filePath(QStringLiteral("temp.tmp")));
     auto practice = std::make_unique<LoadedLinkLibrary>(); // from beside the test, as the program finds it
     QVERIFY2(practice->available(), qPrintable(practice->errorString()));
-    fixture_ = std::make_unique<test::WindowFixture>(std::move(practice));
+    fixture_ = std::make_unique<test::WindowFixture>(dir_.path(), std::move(practice));
     QVERIFY(fixture_->showActive()); // the bet is typed
 }
 

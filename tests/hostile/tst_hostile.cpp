@@ -12,7 +12,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -71,12 +70,12 @@ private:
 
 void TestHostile::initTestCase()
 {
-    QVERIFY(QDir::setCurrent(dir.path()));
+    QVERIFY(dir.isValid());
 }
 
 void TestHostile::init()
 {
-    fixture = std::make_unique<card::test::WindowFixture>();
+    fixture = std::make_unique<card::test::WindowFixture>(dir.path());
     // A library that answers every message: it took it.
     card::test::RecordingLink &link = fixture->link();
     link.onCommunicate = [&link](char *, char *) { link.status("0"); };

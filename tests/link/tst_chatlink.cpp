@@ -93,8 +93,8 @@ void TestChatLink::everyCallGetsAFreshTitle()
     library.statuses = {"0", "0"};
     link->open();
     link->fetchChat();
-    QCOMPARE(link->trySendToHost(kTote, kBet), Try::Taken);
-    QCOMPARE(link->trySendToHost(kTote, kBet), Try::Taken);
+    QCOMPARE(link->trySendToHost(kTote, kBet), Try::NotBusy);
+    QCOMPARE(link->trySendToHost(kTote, kBet), Try::NotBusy);
     link->close();
     QCOMPARE(library.calls, QStringList({"InitDDE", "DapiRegister", "DapiGetAllText", "DapiCommunicate",
                                          "DapiCommunicate", "DapiUnregister", "KillDDE"}));
@@ -150,12 +150,12 @@ void TestChatLink::oneTry_data()
     QTest::addColumn<QByteArray>("before"); // the status cell before the try
     QTest::addColumn<QList<QByteArray>>("reported"); // during the try
     QTest::addColumn<Try>("outcome");
-    QTest::newRow("taken") << QByteArray("0") << QList<QByteArray>{"0"} << Try::Taken;
+    QTest::newRow("0 is not busy") << QByteArray("0") << QList<QByteArray>{"0"} << Try::NotBusy;
     QTest::newRow("busy") << QByteArray("0") << QList<QByteArray>{"6"} << Try::Busy;
     QTest::newRow("busy with a space") << QByteArray("0") << QList<QByteArray>{" 6"} << Try::Busy;
-    QTest::newRow("6.5 is not busy") << QByteArray("0") << QList<QByteArray>{"6.5"} << Try::Taken;
-    QTest::newRow("7 is not busy") << QByteArray("7") << QList<QByteArray>{"7"} << Try::Taken;
-    QTest::newRow("busy, then taken in one call") << QByteArray("0") << QList<QByteArray>{"6", "0"} << Try::Taken;
+    QTest::newRow("6.5 is not busy") << QByteArray("0") << QList<QByteArray>{"6.5"} << Try::NotBusy;
+    QTest::newRow("7 is not busy") << QByteArray("7") << QList<QByteArray>{"7"} << Try::NotBusy;
+    QTest::newRow("busy, then not busy in one call") << QByteArray("0") << QList<QByteArray>{"6", "0"} << Try::NotBusy;
     QTest::newRow("no status: unanswered") << QByteArray("0") << QList<QByteArray>{} << Try::Unanswered;
     QTest::newRow("no status after a busy one: still busy") << QByteArray("6") << QList<QByteArray>{} << Try::Busy;
 }
@@ -189,7 +189,7 @@ void TestChatLink::libraryWritesAreNotResent()
         text[3] = '\0';
     };
     QCOMPARE(link->trySendToHost(kTote, QString::fromUtf8("Bet ¥5")), Try::Busy);
-    QCOMPARE(link->trySendToHost(kTote, QString::fromUtf8("Bet ¥5")), Try::Taken);
+    QCOMPARE(link->trySendToHost(kTote, QString::fromUtf8("Bet ¥5")), Try::NotBusy);
     QCOMPARE(library.sent.size(), 2);
     for (const auto &m : std::as_const(library.sent)) {
         QCOMPARE(m.name, QByteArray("Tote"));
@@ -244,14 +244,14 @@ void TestChatLink::closeDuringACallWaitsForIt()
 void TestChatLink::noCallInsideACall()
 {
     std::optional<QByteArray> fetched = QByteArray("untouched");
-    Try nested = Try::Taken;
+    Try nested = Try::NotBusy;
     library.chatText = QByteArray("chat");
     library.onCommunicate = [&](char *, char *) {
         fetched = link->fetchChat();
         nested = link->trySendToHost(kTote, kBet);
     };
     library.statuses = {"0"};
-    QCOMPARE(link->trySendToHost(kTote, kBet), Try::Taken);
+    QCOMPARE(link->trySendToHost(kTote, kBet), Try::NotBusy);
     QVERIFY(!fetched);
     QCOMPARE(nested, Try::NoLink);
     QCOMPARE(library.calls.count(QStringLiteral("DapiCommunicate")), 1);

@@ -7,7 +7,6 @@
 #include "support/WindowFixture.h"
 
 #include <QAccessible>
-#include <QDir>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -59,12 +58,12 @@ static const QByteArray kRunners = "Tote: Here \xa1s what our experts have to sa
 
 void TestAccessibility::initTestCase()
 {
-    QVERIFY(QDir::setCurrent(dir.path()));
+    QVERIFY(dir.isValid());
 }
 
 void TestAccessibility::init()
 {
-    fixture = std::make_unique<card::test::WindowFixture>();
+    fixture = std::make_unique<card::test::WindowFixture>(dir.path());
     fixture->link().chatText = kRunners;
     QVERIFY(fixture->showActive());
 }

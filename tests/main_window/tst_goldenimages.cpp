@@ -112,7 +112,7 @@ void TestGoldenImages::initTestCase()
     QVERIFY2(sans.family() == QLatin1String("Liberation Sans") && serif.family() == QLatin1String("Liberation Serif"),
              qPrintable("The golden images need the Liberation fonts (fonts-liberation); found " + sans.family()
                         + " and " + serif.family()));
-    QVERIFY(QDir::setCurrent(dir_.path()));
+    QVERIFY(dir_.isValid());
     update_ = qEnvironmentVariableIntValue("RACECARD_UPDATE_GOLDEN") == 1;
     if (update_)
         QVERIFY(QDir().mkpath(QFileInfo(goldenPath(QStringLiteral("x"))).path()));
@@ -120,7 +120,7 @@ void TestGoldenImages::initTestCase()
 
 void TestGoldenImages::init()
 {
-    fixture_ = std::make_unique<test::WindowFixture>();
+    fixture_ = std::make_unique<test::WindowFixture>(dir_.path());
     QVERIFY(fixture_->showActive());
 }
 

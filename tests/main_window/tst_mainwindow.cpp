@@ -8,7 +8,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
@@ -64,18 +63,20 @@ private Q_SLOTS:
     void missingLinkIsToldOnce();
 
 private:
+    QString settingsPath() const { return dir.filePath(QStringLiteral("DazaRovu.ini")); }
+
     QTemporaryDir dir;
 };
 
 void TestMainWindow::initTestCase()
 {
-    // The window reads and writes its files in the working directory.
-    QVERIFY(QDir::setCurrent(dir.path()));
+    // The windows read and write their files here.
+    QVERIFY(dir.isValid());
 }
 
 void TestMainWindow::windowAndIcon()
 {
-    WindowFixture card;
+    WindowFixture card(dir.path());
     MainWindow &w = card.window();
     QCOMPARE(w.objectName(), QStringLiteral("DazaRovu"));
     QCOMPARE(w.windowTitle(), QStringLiteral("Corvenna Race Card V.4"));
@@ -91,7 +92,7 @@ void TestMainWindow::windowAndIcon()
 
 void TestMainWindow::tabOrder()
 {
-    WindowFixture fixture;
+    WindowFixture fixture(dir.path());
     const WindowDriver &card = fixture.driver();
     QVERIFY(fixture.showActive());
     const QStringList order{"BetAmount", "HorseToBack", "BetType", "AddBets", "BetList", "DeleteBet", "ClearBet",
@@ -122,7 +123,7 @@ void TestMainWindow::betByKeyboardAlone()
 {
     QFETCH(QString, bookie);
     QFETCH(QByteArray, sentTo);
-    WindowFixture fixture;
+    WindowFixture fixture(dir.path());
     const RecordingLink &link = fixture.link();
     const WindowDriver &card = fixture.driver();
     QVERIFY(fixture.showActive());
@@ -157,7 +158,7 @@ void TestMainWindow::betByKeyboardAlone()
 
 void TestMainWindow::stateAfterStartUp()
 {
-    WindowFixture fixture;
+    WindowFixture fixture(dir.path());
     const MainWindow &w = fixture.window();
     QCOMPARE(fixture.link().calls, QStringList({"InitDDE", "DapiRegister"}));
     for (int r = 1; r <= 20; ++r) {
@@ -176,8 +177,8 @@ void TestMainWindow::stateAfterStartUp()
 
 void TestMainWindow::shutDownOrderAndSettings()
 {
-    QFile::remove(QStringLiteral("DazaRovu.ini"));
-    WindowFixture fixture;
+    QFile::remove(settingsPath());
+    WindowFixture fixture(dir.path());
     const RecordingLink &link = fixture.link();
     MainWindow &w = fixture.window();
     QSignalSpy ended(&w, &MainWindow::shutDown);
@@ -191,25 +192,25 @@ void TestMainWindow::shutDownOrderAndSettings()
     QCOMPARE(ended.count(), 1);
     QVERIFY(!w.isVisible());
     QCOMPARE(link.calls, QStringList({"InitDDE", "DapiRegister", "DapiUnregister", "KillDDE"}));
-    QFile ini(QStringLiteral("DazaRovu.ini"));
+    QFile ini(settingsPath());
     QVERIFY(ini.open(QIODevice::ReadOnly));
     QVERIFY(ini.readAll().startsWith("[Corvenna Race Card Program]\r\n"));
 }
 
 void TestMainWindow::positionComesBack()
 {
-    QFile ini(QStringLiteral("DazaRovu.ini"));
+    QFile ini(settingsPath());
     QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ini.write("[Corvenna Race Card Program]\r\n 1500\r\n 3000\r\n\r\n");
     ini.close();
     {
-        WindowFixture first;
+        WindowFixture first(dir.path());
         MainWindow &w = first.window();
         QCOMPARE(w.pos(), QPoint(200, 100));
         w.move(30, 40);
         w.close();
     }
-    WindowFixture again;
+    WindowFixture again(dir.path());
     QCOMPARE(again.window().pos(), QPoint(30, 40));
 }
 
@@ -232,12 +233,12 @@ void TestMainWindow::positionOffEveryScreen()
 {
     QFETCH(QByteArray, top);
     QFETCH(QByteArray, left);
-    QFile ini(QStringLiteral("DazaRovu.ini"));
+    QFile ini(settingsPath());
     QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
     ini.write("[Corvenna Race Card Program]\r\n" + top + "\r\n" + left + "\r\n\r\n");
     ini.close();
 
-    WindowFixture fixture;
+    WindowFixture fixture(dir.path());
     const MainWindow &w = fixture.window();
     QVERIFY(fixture.showActive());
     const QRect frame = w.frameGeometry();
@@ -255,7 +256,7 @@ void TestMainWindow::onTop()
     if (QGuiApplication::platformName() != QLatin1String("windows"))
         QSKIP("Only a real window has the topmost style; tst_mainwindow_native runs this on the windows platform");
 #endif
-    WindowFixture fixture;
+    WindowFixture fixture(dir.path());
     MainWindow &w = fixture.window();
     const WindowDriver &card = fixture.driver();
     QVERIFY(fixture.showActive());
@@ -288,14 +289,14 @@ void TestMainWindow::onTop()
 void TestMainWindow::missingLinkIsToldOnce()
 {
     {
-        WindowFixture present;
+        WindowFixture present(dir.path());
         present.window().warnIfLinkMissing();
         QVERIFY(!present.window().findChild<QMessageBox *>());
     }
 
     auto missingLink = std::make_unique<RecordingLink>();
     missingLink->isAvailable = false;
-    WindowFixture fixture(std::move(missingLink));
+    WindowFixture fixture(dir.path(), std::move(missingLink));
     const RecordingLink &missing = fixture.link();
     MainWindow &w = fixture.window();
     w.warnIfLinkMissing();

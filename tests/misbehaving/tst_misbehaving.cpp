@@ -2,9 +2,9 @@
 // (MisbehavingLink.cpp). Every row loads one, starts the window, types the
 // host's name, clicks "Get Runners" and runner 1, adds two bets, clicks
 // "Send" and closes the window. Whatever the library does, the card must not
-// crash or hang past the send's bound, must never report a bet sent that
-// the library did not take, and must tell the player when a bet may not
-// have gone; callbacks from another thread or after KillDDE change nothing.
+// crash or hang past the send's bound, must never count a bet as answered
+// when the library said nothing of it, and must tell the player when a bet
+// may not have gone; callbacks from another thread or after KillDDE change nothing.
 #include <QTest>
 
 #include "betting/BetSender.h"
@@ -13,7 +13,6 @@
 #include "support/TestPaths.h"
 #include "support/WindowFixture.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QLibrary>
 #include <QMessageBox>
@@ -54,7 +53,7 @@ private:
 
 void TestMisbehaving::initTestCase()
 {
-    QVERIFY(QDir::setCurrent(dir_.path())); // temp.tmp and DazaRovu.ini land here
+    QVERIFY(dir_.isValid()); // temp.tmp and DazaRovu.ini land here
 }
 
 void TestMisbehaving::misbehavingLibrary_data()
@@ -101,7 +100,7 @@ void TestMisbehaving::misbehavingLibrary()
     auto *late = reinterpret_cast<void (*)()>(QLibrary(libraryPath(library)).resolve("MisbehavingLateCallbacks"));
     QVERIFY(log && late);
 
-    auto fixture = std::make_unique<test::WindowFixture>(std::move(link), kTestPatience);
+    auto fixture = std::make_unique<test::WindowFixture>(dir_.path(), std::move(link), kTestPatience);
     const test::WindowDriver &card = fixture->driver();
     QVERIFY(fixture->showActive());
 
@@ -121,8 +120,10 @@ void TestMisbehaving::misbehavingLibrary()
     clock.start();
     card.click("SendBet");
     QVERIFY(card.waitForSendToEnd());
-    // Two bets, each waiting at most the bound, and a margin for a slow machine.
-    QVERIFY2(clock.elapsed() < 2 * kTestPatience.boundMs + 5000, qPrintable(QString::number(clock.elapsed())));
+    // Two bets, each waiting at most the bound, and as much again for a slow
+    // machine.
+    constexpr int kBets = 2;
+    QVERIFY2(clock.elapsed() < 2 * kBets * kTestPatience.boundMs, qPrintable(QString::number(clock.elapsed())));
 
     const QStringList got = QString::fromLatin1(log()).split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(test::collapseRepeats(got), tried);

@@ -2,12 +2,11 @@
 // controls over a scripted link.
 #include <QTest>
 
-#include "controls/Layout.h"
+#include "game/RunnerSlots.h"
 #include "support/TestPaths.h"
 #include "support/WindowFixture.h"
 
 #include <QAccessible>
-#include <QDir>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QFile>
@@ -52,12 +51,12 @@ private:
 
 void TestRacePanel::initTestCase()
 {
-    QVERIFY(QDir::setCurrent(dir.path()));
+    QVERIFY(dir.isValid());
 }
 
 void TestRacePanel::init()
 {
-    fixture = std::make_unique<card::test::WindowFixture>();
+    fixture = std::make_unique<card::test::WindowFixture>(dir.path());
     QVERIFY(fixture->showActive());
 }
 
@@ -83,7 +82,7 @@ void TestRacePanel::getRunnersFillsSlots()
     QVERIFY(slot(3)->text().isEmpty());
     QVERIFY(!slot(3)->autoFillBackground());
     QCOMPARE(slot(0)->text(), QStringLiteral("Runners"));
-    QVERIFY(QFile::exists(QStringLiteral("temp.tmp")));
+    QVERIFY(QFile::exists(dir.filePath(QStringLiteral("temp.tmp"))));
 }
 
 void TestRacePanel::slotClickShowsDetails()

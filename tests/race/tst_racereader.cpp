@@ -41,7 +41,6 @@ class TestRaceReader : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
     void meetings_data();
     void meetings();
     void details_data();
@@ -56,20 +55,16 @@ private Q_SLOTS:
     void matchesLineByLineReading();
 
 private:
-    QTemporaryDir workDir_;
-    QString oldDir_;
+    QString scratchPath() const { return workDir_.filePath(QStringLiteral("temp.tmp")); }
+    // A folder that is not there: no scratch file can be written.
+    QString missingFolder() const { return workDir_.filePath(QStringLiteral("no-such-folder")); }
+
+    QTemporaryDir workDir_; // the scratch file lands here
 };
 
 void TestRaceReader::initTestCase()
 {
     QVERIFY(workDir_.isValid());
-    oldDir_ = QDir::currentPath();
-    QVERIFY(QDir::setCurrent(workDir_.path())); // the scratch file lands here
-}
-
-void TestRaceReader::cleanupTestCase()
-{
-    QDir::setCurrent(oldDir_);
 }
 
 void TestRaceReader::meetings_data()
@@ -118,7 +113,7 @@ void TestRaceReader::meetings()
     QFETCH(QString, host);
     QFETCH(QStringList, runnerLines);
     QFETCH(QStringList, slots);
-    RaceReader reader;
+    RaceReader reader(workDir_.path());
     QString hostName;
     hostName = reader.getRunners(test::raceFixture(file), hostName);
     QCOMPARE(hostName, host);
@@ -156,7 +151,7 @@ void TestRaceReader::details()
 {
     QFETCH(QString, file);
     QFETCH(int, index);
-    RaceReader reader;
+    RaceReader reader(workDir_.path());
     QString hostName;
     hostName = reader.getRunners(test::raceFixture(file), hostName);
     const std::optional<RunnerDetails> shown = reader.runnerClicked(index);
@@ -168,7 +163,7 @@ void TestRaceReader::details()
 
 void TestRaceReader::scrolledChatResumesReading()
 {
-    RaceReader reader;
+    RaceReader reader(workDir_.path());
     QString hostName;
     hostName = reader.getRunners(test::raceFixture("scrolled_first.txt"), hostName);
     QCOMPARE(filledSlots(reader), (QStringList{"1|1. Dobbin", "2|2. Bluebell"}));
@@ -184,7 +179,7 @@ void TestRaceReader::scrolledChatResumesReading()
     QCOMPARE(reader.resumeMarker(), "Tote: " + NB + "Horse #3. Clover: a late developer");
 
     // Without the marker the same chat is read again from its first line.
-    RaceReader fresh;
+    RaceReader fresh(workDir_.path());
     hostName = fresh.getRunners(test::raceFixture("scrolled_second.txt"), hostName);
     QCOMPARE(fresh.runnerLines().first(), QStringLiteral("FormGuide: 1-2-1"));
     QCOMPARE(filledSlots(fresh), (QStringList{"2|2. Bluebell", "3|3. Clover"}));
@@ -192,7 +187,7 @@ void TestRaceReader::scrolledChatResumesReading()
 
 void TestRaceReader::noHostKeepsSlots()
 {
-    RaceReader reader;
+    RaceReader reader(workDir_.path());
     QString hostName;
     hostName = reader.getRunners(test::raceFixture("horse_meeting.txt"), hostName);
     const QStringList before = filledSlots(reader);
@@ -205,7 +200,7 @@ void TestRaceReader::noHostKeepsSlots()
     // Nobody's lines were read: the next click reads on from where the last
     // one with a host stopped. The scratch file still holds the chat.
     QCOMPARE(reader.resumeMarker(), resumeBefore);
-    QFile scratch("temp.tmp");
+    QFile scratch(scratchPath());
     QVERIFY(scratch.open(QIODevice::ReadOnly));
     QCOMPARE(scratch.readAll(), chat + "\r\n");
     QVERIFY(reader.runnerLines().isEmpty());
@@ -241,14 +236,14 @@ void TestRaceReader::hostField()
 {
     QFETCH(QString, field);
     QFETCH(QStringList, chat);
-    RaceReader reader;
-    QTEST(reader.getRunners(toCp1252(chat.join("\r\n")), field, "no-such-folder/temp.tmp"), "shown");
+    RaceReader reader(missingFolder());
+    QTEST(reader.getRunners(toCp1252(chat.join("\r\n")), field), "shown");
     QTEST(filledSlots(reader), "slots");
 }
 
 void TestRaceReader::clickOnHeaderOrEmptySlot()
 {
-    RaceReader reader;
+    RaceReader reader(workDir_.path());
     QString hostName;
     hostName = reader.getRunners(test::raceFixture("broken_runner_lines.txt"), hostName); // a 0 line wrote the header
     QCOMPARE(reader.slots()[0].caption, QStringLiteral("Runners"));
@@ -259,23 +254,23 @@ void TestRaceReader::clickOnHeaderOrEmptySlot()
 
 void TestRaceReader::scratchFile()
 {
-    QFile::remove("temp.tmp");
-    RaceReader reader;
+    QFile::remove(scratchPath());
+    RaceReader reader(workDir_.path());
     QString hostName;
     hostName = reader.getRunners(test::raceFixture("busy_room.txt"), hostName);
-    QFile file("temp.tmp");
+    QFile file(scratchPath());
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), test::raceFixture("busy_room.txt") + "\r\n");
 }
 
 void TestRaceReader::unwritableScratchStillReads()
 {
-    RaceReader reader;
+    RaceReader reader(missingFolder());
     QString hostName;
-    hostName = reader.getRunners(test::raceFixture("greyhound_meeting.txt"), hostName, "no-such-folder/temp.tmp");
+    hostName = reader.getRunners(test::raceFixture("greyhound_meeting.txt"), hostName);
     QCOMPARE(hostName, QStringLiteral("Dog Star"));
     QCOMPARE(filledSlots(reader), (QStringList{"1|1. Rocket", "12|12. Flash"}));
-    QVERIFY(!QFile::exists("no-such-folder/temp.tmp"));
+    QVERIFY(!QFile::exists(missingFolder()));
 }
 
 namespace {
@@ -364,16 +359,15 @@ QString randomChat(QRandomGenerator &random)
 void TestRaceReader::matchesLineByLineReading()
 {
     // Thousands of clicks: leave the disk out, the scratch file has its own tests.
-    const QString kNoScratch = QStringLiteral("no-such-folder/temp.tmp");
     QRandomGenerator random(20240601);
     for (int round = 0; round < 3000; ++round) {
-        RaceReader reader;
+        RaceReader reader(missingFolder());
         LineByLine expected;
         QString host = random.bounded(2) ? QStringLiteral("Tote") : QString();
         QString expectedHost = host;
         QString chat = randomChat(random);
         for (int click = 0; click < 3; ++click) {
-            host = reader.getRunners(toCp1252(chat), host, kNoScratch);
+            host = reader.getRunners(toCp1252(chat), host);
             expected.click(chat, expectedHost);
             const QByteArray where = "round " + QByteArray::number(round) + " click "
                 + QByteArray::number(click) + ": " + chat.toUtf8().toPercentEncoding(" :#");

@@ -1,10 +1,11 @@
 // The main window as a test starts it: a link library (a fresh recording
 // stand-in unless the test hands in another, such as the practice library
 // or a misbehaving one), the ChatLink over it, the window over that and a
-// driver that works it as a player does. "Send" waits with the program's
-// own patience unless the test passes a shorter or longer one. Members are destroyed in reverse:
-// the driver, the window, the link (which then takes no more callbacks) and
-// the library, each outliving what uses it. The window closes the link only
+// driver that works it as a player does. The window keeps its files in the
+// folder the test gives, one of the test's own. "Send" waits with the
+// program's own patience unless the test passes a shorter or longer one.
+// Members are destroyed in reverse: the driver, the window, the link (which
+// then takes no more callbacks) and the library, each outliving what uses it. The window closes the link only
 // when a test closes the window, as a player does.
 #pragma once
 
@@ -15,18 +16,22 @@
 #include "support/RecordingLink.h"
 #include "support/WindowDriver.h"
 
+#include <QDir>
+
 #include <memory>
 
 namespace card::test {
 
 class WindowFixture {
 public:
-    explicit WindowFixture(const SendPatience &patience = kSendPatience)
-        : WindowFixture(std::make_unique<RecordingLink>(), patience)
+    explicit WindowFixture(const QDir &workFolder, const SendPatience &patience = kSendPatience)
+        : WindowFixture(workFolder, std::make_unique<RecordingLink>(), patience)
     {
     }
-    explicit WindowFixture(std::unique_ptr<LinkLibrary> library, const SendPatience &patience = kSendPatience)
-        : library_(std::move(library)), chatLink_(*library_), window_(chatLink_, patience), driver_(window_)
+    WindowFixture(const QDir &workFolder, std::unique_ptr<LinkLibrary> library,
+                  const SendPatience &patience = kSendPatience)
+        : library_(std::move(library)), chatLink_(*library_), window_(chatLink_, patience, workFolder),
+          driver_(window_)
     {
     }
     WindowFixture(const WindowFixture &) = delete;
