@@ -1,7 +1,7 @@
 // The "Send" button's side of a send: runs a BetSender over the bet list,
 // shows a progress window with Cancel once a send takes longer than its
-// patience's progressAfterMs (a second, in the program), and tells the
-// player at the end which bets went and which did not.
+// patience's progressAfterMs (a second, in the program), and at the end,
+// when a bet was not sent or got no status, tells the player which.
 //
 // Nothing here waits: "Send" starts the send and returns, and the window
 // goes on running its own event loop while the sender's timer steps from

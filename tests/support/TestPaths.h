@@ -1,7 +1,7 @@
 // Where the tests find their fixtures and the practice link library. The
-// paths are made absolute as the program starts, before a test moves the
-// working folder: on Windows a path without a drive letter means "on the
-// current drive", and a temporary folder may be on another one.
+// paths are made absolute once, as the program starts, so that nothing
+// depends on the working folder later: on Windows a path without a drive
+// letter means "on the current drive", which is not always theirs.
 #pragma once
 
 #include <QByteArray>
