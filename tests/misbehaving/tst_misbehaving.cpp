@@ -10,6 +10,7 @@
 #include "betting/BetSender.h"
 #include "link/LoadedLinkLibrary.h"
 #include "support/SentLines.h"
+#include "support/Slowness.h"
 #include "support/TestPaths.h"
 #include "support/WindowFixture.h"
 
@@ -122,7 +123,8 @@ void TestMisbehaving::misbehavingLibrary()
     card.click("SendBet");
     QVERIFY(card.waitForSendToEnd());
     // Two bets, each waiting at most the bound, and a margin for a slow machine.
-    QVERIFY2(clock.elapsed() < 2 * kTestPatience.boundMs + 5000, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < 2 * kTestPatience.boundMs + 5000 * test::slowness(),
+             qPrintable(QString::number(clock.elapsed())));
 
     const QStringList got = QString::fromLatin1(log()).split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(test::collapseRepeats(got), tried);
