@@ -46,6 +46,9 @@ xdpyinfo >/dev/null 2>&1 || {
 WINEPATH="$(winpath "$qt/bin");$(winpath /srv/runtime)"
 WINEQT_PLUGIN_PATH=$(winpath "$qt/plugins")
 export WINEDEBUG=fixme-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEPATH WINEQT_PLUGIN_PATH
+# The tests' margins for the machine's own work (tests/support/Slowness.h):
+# everything here is ten to thirty times slower.
+export RACECARD_TEST_SLOWNESS=30
 # One Wine server for all the tests, through a first program before them.
 start_wine() {
     wineserver -p && wine cmd /c exit 0

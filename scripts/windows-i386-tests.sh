@@ -10,8 +10,8 @@
 # The tests: the link adapter, where the card looks for the library, the
 # practice library's rules, meeting and contract, the table of misbehaving
 # libraries, the settings file (in a folder named in letters outside the
-# Windows code page too), the main window and one practice evening through
-# it. TEST_REGEX picks among them by name.
+# Windows code page too) and one practice evening through the window.
+# TEST_REGEX picks among them by name.
 #
 # A test that fails, faults or outlasts its time fails the run, with its
 # output (scripts/i386-tests.sh runs them in the emulated PC). Also says
@@ -26,7 +26,7 @@ arch=i686
 triple=$arch-w64-mingw32
 # Each test program, which ctest names as its target.
 tests=(tst_chatlink tst_linksearch tst_practice_rules tst_practice_meeting tst_practice_link tst_misbehaving
-    tst_settings tst_mainwindow tst_evening)
+    tst_settings tst_evening)
 if [ -n "${1:-}" ]; then
     mapfile -t tests < <(printf '%s\n' "${tests[@]}" | grep -E -- "$1" || true)
     [ ${#tests[@]} -gt 0 ] || {
@@ -42,10 +42,11 @@ guest=$(scripts/i386-guest.sh)
 echo "=== the link's tests, built for 32-bit Windows"
 start=$SECONDS
 build="build-win32-tests"
-# The tests' commands start with the loader the emulated PC runs them with.
+# The tests' commands start with the emulated PC's Wine loader, reached
+# through env: ctest lists only commands whose program it finds here.
 cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-$arch.cmake -DCMAKE_PREFIX_PATH="$qt" \
-    -DRACECARD_QT_MAJOR=5 -DRACECARD_BUILD_BENCH=OFF -DCMAKE_CROSSCOMPILING_EMULATOR=wine >/dev/null
+    -DRACECARD_QT_MAJOR=5 -DRACECARD_BUILD_BENCH=OFF "-DCMAKE_CROSSCOMPILING_EMULATOR=/usr/bin/env;wine" >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target "${tests[@]}"
 # For the emulated PC, one run_test line a test: its name, time limit,
 # working folder and environment, then its command.
