@@ -2,7 +2,9 @@
 
 #include "main_window/Settings.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace card;
@@ -15,6 +17,7 @@ private Q_SLOTS:
     void read();
     void unreadableFile();
     void writeReplacesWhatWasThere();
+    void folderWithNonAsciiLetters();
 
 private:
     QTemporaryDir dir;
@@ -92,6 +95,20 @@ void TestSettings::writeReplacesWhatWasThere()
     QVERIFY(f.open(QIODevice::ReadOnly));
     QCOMPARE(f.readAll(), QByteArray("[Corvenna Race Card Program]\r\n 3795\r\n 6180\r\n\r\n"));
     QVERIFY(!writeSettings(dir.filePath(QStringLiteral("no/such/folder/x.ini")), {0, 0}));
+}
+
+// A player's folder may be named in any letters: the Greek one is outside
+// the Windows code page that the file's own text is in, so a path passed
+// through that code page would name a folder that is not there.
+void TestSettings::folderWithNonAsciiLetters()
+{
+    QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("Zo\u00EB's Wettb\u00FCro \u03A9")));
+    const QString path = dir.filePath(QStringLiteral("Zo\u00EB's Wettb\u00FCro \u03A9/DazaRovu.ini"));
+    QVERIFY(writeSettings(path, {6180, 3795}));
+    QVERIFY(QFileInfo::exists(path));
+    const std::optional<StoredPosition> stored = readSettings(path);
+    QVERIFY(stored);
+    QCOMPARE(clampToScreen(*stored, kScreen), (WindowPosition{6180, 3795}));
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

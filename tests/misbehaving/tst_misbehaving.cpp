@@ -10,6 +10,7 @@
 #include "betting/BetSender.h"
 #include "link/LoadedLinkLibrary.h"
 #include "support/SentLines.h"
+#include "support/Slowness.h"
 #include "support/TestPaths.h"
 #include "support/WindowFixture.h"
 
@@ -120,10 +121,11 @@ void TestMisbehaving::misbehavingLibrary()
     clock.start();
     card.click("SendBet");
     QVERIFY(card.waitForSendToEnd());
-    // Two bets, each waiting at most the bound, and as much again for a slow
-    // machine.
+    // Two bets, each waiting at most the bound, and as much again for the
+    // machine's own work, which a slow machine takes longer over.
     constexpr int kBets = 2;
-    QVERIFY2(clock.elapsed() < 2 * kBets * kTestPatience.boundMs, qPrintable(QString::number(clock.elapsed())));
+    QVERIFY2(clock.elapsed() < kBets * kTestPatience.boundMs * (1 + test::slowness()),
+             qPrintable(QString::number(clock.elapsed())));
 
     const QStringList got = QString::fromLatin1(log()).split(u'\n', Qt::SkipEmptyParts);
     QCOMPARE(test::collapseRepeats(got), tried);

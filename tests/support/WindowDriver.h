@@ -9,6 +9,7 @@
 #pragma once
 
 #include "betting/SendProgress.h"
+#include "support/Slowness.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -148,11 +149,12 @@ public:
 
     // A click on "Send" returns at once and the send goes on from the event
     // loop; a test that checks what went, or what the player was told, first
-    // lets it end. False when it is still going after timeoutMs.
+    // lets it end. False when it is still going after timeoutMs (times the
+    // machine's slowness).
     bool waitForSendToEnd(int timeoutMs = 20000) const
     {
         const auto *progress = window_.findChild<card::SendProgress *>();
-        return progress && QTest::qWaitFor([progress] { return !progress->isSending(); }, timeoutMs);
+        return progress && QTest::qWaitFor([progress] { return !progress->isSending(); }, timeoutMs * slowness());
     }
 
 private:
