@@ -93,13 +93,21 @@ uia_chroot() {
     env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin HOME=/root LANG=C.UTF-8 \
         chroot "$root" "$@" || status=$?
     # Wine's server outlives its last program by a few seconds, and holds
-    # /dev meanwhile: whatever is still running in there goes first.
-    local pid real
+    # /dev meanwhile: whatever is still running in there goes first, asked
+    # to end, then made to.
+    local pid real signal left
     real=$(realpath "$root")
-    for pid in $(ls /proc | grep -E '^[0-9]+$'); do
-        [ "$(readlink "/proc/$pid/root" 2>/dev/null)" != "$real" ] || kill -9 "$pid" 2>/dev/null || true
+    for signal in TERM KILL; do
+        left=0
+        for pid in $(ls /proc | grep -E '^[0-9]+$'); do
+            if [ "$(readlink "/proc/$pid/root" 2>/dev/null)" = "$real" ]; then
+                kill -s "$signal" "$pid" 2>/dev/null || true
+                left=1
+            fi
+        done
+        [ "$left" -eq 1 ] || break
+        sleep 2
     done
-    sleep 0.5
     umount -R "$root/dev" || umount -R -l "$root/dev" || true
     umount "$root/proc" || umount -l "$root/proc" || true
     return "$status"

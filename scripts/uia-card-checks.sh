@@ -6,8 +6,9 @@
 # mouse. The runner is pressed through UI Automation where Wine can invoke,
 # and clicked where it cannot (Wine 10 cannot).
 #
-#   uia-card-checks.sh WORK   (WORK holds the card's zip, uia_check.cpp and
-#                              wine-card-lib.sh, and takes the output)
+#   uia-card-checks.sh WORK   (WORK holds the card's zip unpacked in zip/,
+#                              uia_check.cpp and wine-card-lib.sh, and takes
+#                              the output)
 set -euo pipefail
 work=$1
 loader=wine
@@ -21,7 +22,6 @@ export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -static -o "$work/uia_check.exe" \
     "$work/uia_check.cpp" -lole32 -loleaut32 -luuid || fail "the UI Automation client did not build"
 
-unzip -q "$work"/racecard-*.zip -d "$work/zip"
 cardir=$(dirname "$(find "$work/zip" -maxdepth 2 -name racecard.exe | head -1)")
 cp "$cardir/Practice/wadapi.dll" "$cardir/"
 
@@ -58,7 +58,7 @@ read_tree "before Get Runners" 0
 # Get Runners (30, 6270 twips), then the third runner slot (0, 3 x 180 + 60).
 click_at $((left + 36)) $((top + 428))
 read_tree "after Get Runners" 3
-third=$(tr -d '\r' <"$work/tree.txt" | sed -n 's/^  button *Runner(3) *"\(.*\)"$/\1/p')
+third=$(tr -d '\r' <"$work/tree.txt" | sed -n 's/^  button .*"\(3\. .*\)"$/\1/p')
 [ -n "$third" ] || fail "no third runner to choose"
 pressed=0
 $loader "$work/uia_check.exe" press "$third" >>"$card_output" 2>&1 || pressed=$?

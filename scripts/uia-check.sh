@@ -36,7 +36,8 @@ keep() {
     return "$status"
 }
 trap keep EXIT
-cp "$zip" scripts/uia/uia_check.cpp scripts/wine-card-lib.sh "$work"/
+unzip -q "$zip" -d "$work/zip"
+cp scripts/uia/uia_check.cpp scripts/wine-card-lib.sh "$work"/
 cp scripts/uia-card-checks.sh "$work/checks.sh"
 # Bounded: a Wine that hangs on a cross-process call must not hold CI.
 uia_chroot "$system" timeout 600 bash "$inside/checks.sh" "$inside"

@@ -66,8 +66,9 @@ mmdebstrap --quiet --variant=apt --mode=root --format=directory \
 echo "  installed in $((SECONDS - start)) s" >&2
 
 # Wine's first start makes its prefix, which takes a while: done here once,
-# so that no check pays for it.
-uia_chroot "$stage" env WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" wineboot -i \
+# so that no check pays for it. The registry is written when Wine's server
+# ends, so the server is waited for.
+uia_chroot "$stage" env WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" sh -c 'wineboot -i && wineserver -w' \
     >"$cache/wineboot.log" 2>&1 || {
     tail -20 "$cache/wineboot.log" >&2
     echo "Wine could not prepare its prefix in the Debian $suite system" >&2

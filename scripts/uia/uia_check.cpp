@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwctype>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -33,11 +34,26 @@ constexpr wchar_t kCaption[] = L"Corvenna Race Card V.4";
 constexpr DWORD kWindowWaitMs = 60000;
 
 // The objectNames the checks rely on, as Qt puts them at the end of each
-// element's automation id ("DazaRovu.BetAmount").
+// element's automation id ("DazaRovu.BetAmount"). Wine 10 gives no
+// automation ids across processes, so the checks also go by what a screen
+// reader says: the names below must each be announced as their kind of
+// control, and anything named as a runner ("3. Mañana") must be a button.
 constexpr const wchar_t *kEditFields[] = {L"BetAmount", L"HorseToBack", L"HostName"};
 constexpr wchar_t kBetTypeField[] = L"BetType";
 constexpr wchar_t kRunnerSlotPrefix[] = L"Runner(";
 constexpr wchar_t kRunnerDetails[] = L"FormDisp";
+struct NamedControl {
+    const wchar_t *name;
+    int controlType;
+    const char *fault;
+};
+const NamedControl kNamedControls[] = {
+    {L"Amount", UIA_EditControlTypeId, "no edit named Amount"},
+    {L"Runner", UIA_EditControlTypeId, "no edit named Runner"},
+    {L"Name of Bookie", UIA_EditControlTypeId, "no edit named Name of Bookie"},
+    {L"Bet Type", UIA_ComboBoxControlTypeId, "no combo box named Bet Type"},
+};
+constexpr wchar_t kDetailsOf[] = L"Details of ";
 
 struct Element {
     std::wstring name;
@@ -123,9 +139,10 @@ bool isRunnerCaption(const std::wstring &name)
 bool readTree(HWND window, std::vector<Element> &elements)
 {
     IUIAutomation *automation = nullptr;
-    if (FAILED(CoCreateInstance(__uuidof(CUIAutomation), nullptr, CLSCTX_INPROC_SERVER, __uuidof(IUIAutomation),
-                                reinterpret_cast<void **>(&automation)))) {
-        std::puts("UI Automation is not available");
+    if (const HRESULT hr = CoCreateInstance(__uuidof(CUIAutomation), nullptr, CLSCTX_INPROC_SERVER,
+                                            __uuidof(IUIAutomation), reinterpret_cast<void **>(&automation));
+        FAILED(hr)) {
+        std::printf("UI Automation is not available: CoCreateInstance answered %08lx\n", static_cast<unsigned long>(hr));
         return false;
     }
     IUIAutomationElement *root = nullptr;
@@ -256,6 +273,7 @@ int main(int argc, char **argv)
     std::map<std::string, int> byType;
     int runners = 0;
     bool detailsNamed = shownRunner.empty();
+    std::vector<NamedControl> namedControls(std::begin(kNamedControls), std::end(kNamedControls));
     std::printf("-- %s: the card's UI Automation tree\n", stage.c_str());
     for (const Element &element : elements) {
         std::printf("  %-10s %-28s \"%s\"\n", typeName(element.controlType),
@@ -266,10 +284,10 @@ int main(int argc, char **argv)
             fail(element, "no name");
         if (hasStraySpaces(element.name))
             fail(element, "stray spaces in the name");
-        if (const int slot = runnerSlot(object); slot > 0) {
-            if (!isRunnerCaption(element.name))
-                fail(element, "an empty runner slot is announced");
-            else if (element.controlType != UIA_ButtonControlTypeId)
+        if (runnerSlot(object) > 0 && !isRunnerCaption(element.name))
+            fail(element, "an empty runner slot is announced");
+        if (isRunnerCaption(element.name)) {
+            if (element.controlType != UIA_ButtonControlTypeId)
                 fail(element, "a runner slot is not a button");
             else
                 ++runners;
@@ -280,8 +298,17 @@ int main(int argc, char **argv)
         }
         if (object == kBetTypeField && element.controlType != UIA_ComboBoxControlTypeId)
             fail(element, "the bet type is not a combo box");
-        if (object == kRunnerDetails && !shownRunner.empty() && element.name == L"Details of " + shownRunner)
+        if (!shownRunner.empty() && element.name == kDetailsOf + shownRunner
+            && (object.empty() || object == kRunnerDetails))
             detailsNamed = true;
+        for (NamedControl &control : namedControls) {
+            if (element.name == control.name && element.controlType == control.controlType)
+                control.name = nullptr; // found
+        }
+    }
+    for (const NamedControl &control : namedControls) {
+        if (control.name)
+            failures.push_back(control.fault);
     }
     std::printf("   %zu elements, %d runner buttons;", elements.size(), runners);
     for (const auto &[type, count] : byType)
