@@ -33,13 +33,16 @@ wineserver -p
 $loader cmd /c exit 0 || fail "Wine did not start"
 echo "$(wine --version)"
 set_dpi 96
+# A program that crashes prints its backtrace and ends, instead of waiting
+# on Wine's crash dialog, which nobody here can close.
+$loader reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 
 # read_tree STAGE RUNNERS [SHOWN_RUNNER]: the client's reading, kept for
 # the next step; its failures fail the run once all three are read.
 failed=0
 read_tree() {
     local status=0
-    $loader "$work/uia_check.exe" read "$@" >"$work/tree.txt" 2>>"$card_output" || status=$?
+    timeout 120 $loader "$work/uia_check.exe" read "$@" >"$work/tree.txt" 2>>"$card_output" || status=$?
     tr -d '\r' <"$work/tree.txt" | tee -a "$work/trees.txt"
     case $status in
     0) ;;
@@ -61,7 +64,7 @@ read_tree "after Get Runners" 3
 third=$(tr -d '\r' <"$work/tree.txt" | sed -n 's/^  button .*"\(3\. .*\)"$/\1/p')
 [ -n "$third" ] || fail "no third runner to choose"
 pressed=0
-$loader "$work/uia_check.exe" press "$third" >>"$card_output" 2>&1 || pressed=$?
+timeout 120 $loader "$work/uia_check.exe" press "$third" >>"$card_output" 2>&1 || pressed=$?
 case $pressed in
 0) echo "-- runner 3 pressed through UI Automation" ;;
 3)

@@ -11,9 +11,9 @@
 //
 // STAGE only labels the output. At least RUNNERS runner buttons must be
 // there; with SHOWN_RUNNER (a runner's caption, as "3. Mañana") the details
-// box must also be named after that runner. Exits
-// 0 when every check passed, 1 when one failed, 2 when the tree could not be
-// read at all.
+// box must also be named after that runner, and the heading above it may
+// read that caption as text. Exits 0 when every check passed, 1 when one
+// failed, 2 when the tree could not be read at all.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -42,6 +42,7 @@ constexpr const wchar_t *kEditFields[] = {L"BetAmount", L"HorseToBack", L"HostNa
 constexpr wchar_t kBetTypeField[] = L"BetType";
 constexpr wchar_t kRunnerSlotPrefix[] = L"Runner(";
 constexpr wchar_t kRunnerDetails[] = L"FormDisp";
+constexpr wchar_t kShownRunnerHeading[] = L"ThisHorse";
 struct NamedControl {
     const wchar_t *name;
     int controlType;
@@ -183,7 +184,9 @@ bool readTree(HWND window, std::vector<Element> &elements)
     return read;
 }
 
-// 0 pressed, 3 the Invoke pattern is not implemented, 2 anything else.
+// 0 pressed, 3 the Invoke pattern is not implemented, 2 anything else. The
+// button is looked for by walking the whole tree, as readTree does: Wine
+// finds nothing through a name condition across processes.
 int pressButton(HWND window, const std::wstring &caption)
 {
     IUIAutomation *automation = nullptr;
@@ -192,15 +195,27 @@ int pressButton(HWND window, const std::wstring &caption)
         return 2;
     int result = 2;
     IUIAutomationElement *root = nullptr;
-    IUIAutomationCondition *named = nullptr;
-    IUIAutomationElement *button = nullptr;
-    VARIANT name;
-    VariantInit(&name);
-    name.vt = VT_BSTR;
-    name.bstrVal = SysAllocString(caption.c_str());
+    IUIAutomationCondition *everything = nullptr;
+    IUIAutomationElementArray *found = nullptr;
+    int count = 0;
     if (SUCCEEDED(automation->ElementFromHandle(window, &root)) && root
-        && SUCCEEDED(automation->CreatePropertyCondition(UIA_NamePropertyId, name, &named))
-        && SUCCEEDED(root->FindFirst(TreeScope_Subtree, named, &button)) && button) {
+        && SUCCEEDED(automation->CreateTrueCondition(&everything))
+        && SUCCEEDED(root->FindAll(TreeScope_Subtree, everything, &found)) && found)
+        found->get_Length(&count);
+    IUIAutomationElement *button = nullptr;
+    for (int i = 0; i < count && !button; ++i) {
+        IUIAutomationElement *item = nullptr;
+        if (FAILED(found->GetElement(i, &item)) || !item)
+            continue;
+        BSTR text = nullptr;
+        CONTROLTYPEID type = 0;
+        if (SUCCEEDED(item->get_CurrentName(&text)) && takeString(text) == caption
+            && SUCCEEDED(item->get_CurrentControlType(&type)) && type == UIA_ButtonControlTypeId)
+            button = item;
+        else
+            item->Release();
+    }
+    if (button) {
         IUIAutomationInvokePattern *invoke = nullptr;
         const HRESULT got = button->GetCurrentPatternAs(UIA_InvokePatternId, __uuidof(IUIAutomationInvokePattern),
                                                         reinterpret_cast<void **>(&invoke));
@@ -208,15 +223,19 @@ int pressButton(HWND window, const std::wstring &caption)
             result = 3;
         else if (SUCCEEDED(got) && invoke)
             result = SUCCEEDED(invoke->Invoke()) ? 0 : 2;
+        else
+            std::printf("the button \"%s\" gave no Invoke pattern: %08lx\n", utf8(caption).c_str(),
+                        static_cast<unsigned long>(got));
         if (invoke)
             invoke->Release();
         button->Release();
     } else {
-        std::printf("no element named \"%s\"\n", utf8(caption).c_str());
+        std::printf("no button named \"%s\"\n", utf8(caption).c_str());
     }
-    VariantClear(&name);
-    if (named)
-        named->Release();
+    if (found)
+        found->Release();
+    if (everything)
+        everything->Release();
     if (root)
         root->Release();
     automation->Release();
@@ -273,7 +292,8 @@ int main(int argc, char **argv)
     std::map<std::string, int> byType;
     int runners = 0;
     bool detailsNamed = shownRunner.empty();
-    std::vector<NamedControl> namedControls(std::begin(kNamedControls), std::end(kNamedControls));
+    bool shownRunnerHeadingSeen = false;
+    std::vector<bool> controlFound(std::size(kNamedControls), false);
     std::printf("-- %s: the card's UI Automation tree\n", stage.c_str());
     for (const Element &element : elements) {
         std::printf("  %-10s %-28s \"%s\"\n", typeName(element.controlType),
@@ -286,7 +306,13 @@ int main(int argc, char **argv)
             fail(element, "stray spaces in the name");
         if (runnerSlot(object) > 0 && !isRunnerCaption(element.name))
             fail(element, "an empty runner slot is announced");
-        if (isRunnerCaption(element.name)) {
+        // The heading of the details box shows the chosen runner's caption
+        // as text, once.
+        const bool shownRunnerHeading = !shownRunnerHeadingSeen && !shownRunner.empty()
+            && element.name == shownRunner && element.controlType == UIA_TextControlTypeId
+            && (object.empty() || object == kShownRunnerHeading);
+        shownRunnerHeadingSeen = shownRunnerHeadingSeen || shownRunnerHeading;
+        if (isRunnerCaption(element.name) && !shownRunnerHeading) {
             if (element.controlType != UIA_ButtonControlTypeId)
                 fail(element, "a runner slot is not a button");
             else
@@ -301,14 +327,14 @@ int main(int argc, char **argv)
         if (!shownRunner.empty() && element.name == kDetailsOf + shownRunner
             && (object.empty() || object == kRunnerDetails))
             detailsNamed = true;
-        for (NamedControl &control : namedControls) {
-            if (element.name == control.name && element.controlType == control.controlType)
-                control.name = nullptr; // found
+        for (std::size_t i = 0; i < std::size(kNamedControls); ++i) {
+            if (element.name == kNamedControls[i].name && element.controlType == kNamedControls[i].controlType)
+                controlFound[i] = true;
         }
     }
-    for (const NamedControl &control : namedControls) {
-        if (control.name)
-            failures.push_back(control.fault);
+    for (std::size_t i = 0; i < std::size(kNamedControls); ++i) {
+        if (!controlFound[i])
+            failures.push_back(kNamedControls[i].fault);
     }
     std::printf("   %zu elements, %d runner buttons;", elements.size(), runners);
     for (const auto &[type, count] : byType)
