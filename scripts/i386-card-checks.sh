@@ -49,15 +49,8 @@ check_no_fault() {
     fi
 }
 
-Xvfb :1 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-export DISPLAY=:1
-for _ in $(seq 60); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.5; done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
-
-wineserver -p
-$loader cmd /c exit 0 || fail "Wine did not start"
+start_screen_and_wine :1
 echo "$(wine --version) started" >"$share/wine-started"
-set_dpi 96
 
 folder="/root/Zoë's Wettbüro"
 mkdir -p "$folder"

@@ -25,17 +25,8 @@ x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -static -o "$work/uia_
 cardir=$(dirname "$(find "$work/zip" -maxdepth 2 -name racecard.exe | head -1)")
 cp "$cardir/Practice/wadapi.dll" "$cardir/"
 
-Xvfb :7 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-export DISPLAY=:7
-for _ in $(seq 60); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.5; done
-xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
-wineserver -p
-$loader cmd /c exit 0 || fail "Wine did not start"
+start_screen_and_wine :7
 echo "$(wine --version)"
-set_dpi 96
-# A program that crashes prints its backtrace and ends, instead of waiting
-# on Wine's crash dialog, which nobody here can close.
-$loader reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 
 # read_tree STAGE RUNNERS [SHOWN_RUNNER]: the client's reading, kept for
 # the next step; its failures fail the run once all three are read.

@@ -1,7 +1,8 @@
 # Helpers that start racecard.exe under Wine on an X display, look at its
 # window, click it and close it, as a player would. Sourced by
-# scripts/wine-card-checks.sh (64-bit Wine here) and
-# scripts/i386-card-checks.sh (32-bit Wine in the emulated PC).
+# scripts/wine-card-checks.sh (64-bit Wine here),
+# scripts/i386-card-checks.sh (32-bit Wine in the emulated PC) and
+# scripts/uia-card-checks.sh (Debian 13's Wine).
 #
 # The caller sets:
 #   loader       the Wine loader that runs a Windows program
@@ -23,6 +24,21 @@ fail() {
 # Windows' own registry tool sets the display's dots per inch.
 set_dpi() {
     $loader reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
+}
+
+# start_screen_and_wine DISPLAY: a 1024x768 virtual screen on DISPLAY, and
+# Wine's server up through a first program on it, at 96 dots per inch. A
+# program that crashes prints its backtrace and ends, instead of waiting on
+# Wine's crash dialog, which nobody here can close.
+start_screen_and_wine() {
+    Xvfb "$1" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+    export DISPLAY=$1
+    for _ in $(seq 60); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.5; done
+    xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
+    wineserver -p
+    $loader cmd /c exit 0 || fail "Wine did not start"
+    set_dpi 96
+    $loader reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1
 }
 
 # count_windows NAME: sets `count` to how many X windows carry that
