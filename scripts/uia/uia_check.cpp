@@ -137,7 +137,11 @@ bool isRunnerCaption(const std::wstring &name)
     return digits > 0 && name.compare(digits, 2, L". ") == 0 && name.size() > digits + 2;
 }
 
-bool readTree(HWND window, std::vector<Element> &elements)
+// Hands every element of the window's UI Automation tree, the whole
+// subtree as a screen reader walks it, to visit until visit answers true.
+// False when the tree could not be read.
+template <typename Visit>
+bool walkTree(HWND window, Visit visit)
 {
     IUIAutomation *automation = nullptr;
     if (const HRESULT hr = CoCreateInstance(__uuidof(CUIAutomation), nullptr, CLSCTX_INPROC_SERVER,
@@ -149,7 +153,7 @@ bool readTree(HWND window, std::vector<Element> &elements)
     IUIAutomationElement *root = nullptr;
     IUIAutomationCondition *everything = nullptr;
     IUIAutomationElementArray *found = nullptr;
-    bool read = SUCCEEDED(automation->ElementFromHandle(window, &root)) && root
+    const bool read = SUCCEEDED(automation->ElementFromHandle(window, &root)) && root
         && SUCCEEDED(automation->CreateTrueCondition(&everything))
         && SUCCEEDED(root->FindAll(TreeScope_Subtree, everything, &found)) && found;
     int count = 0;
@@ -159,18 +163,10 @@ bool readTree(HWND window, std::vector<Element> &elements)
         IUIAutomationElement *item = nullptr;
         if (FAILED(found->GetElement(i, &item)) || !item)
             continue;
-        Element element;
-        BSTR text = nullptr;
-        if (SUCCEEDED(item->get_CurrentName(&text)))
-            element.name = takeString(text);
-        text = nullptr;
-        if (SUCCEEDED(item->get_CurrentAutomationId(&text)))
-            element.automationId = takeString(text);
-        CONTROLTYPEID type = 0;
-        if (SUCCEEDED(item->get_CurrentControlType(&type)))
-            element.controlType = type;
-        elements.push_back(element);
+        const bool done = visit(item);
         item->Release();
+        if (done)
+            break;
     }
     if (found)
         found->Release();
@@ -184,61 +180,63 @@ bool readTree(HWND window, std::vector<Element> &elements)
     return read;
 }
 
-// 0 pressed, 3 the Invoke pattern is not implemented, 2 anything else. The
-// button is looked for by walking the whole tree, as readTree does: Wine
-// finds nothing through a name condition across processes.
+bool readTree(HWND window, std::vector<Element> &elements)
+{
+    return walkTree(window, [&](IUIAutomationElement *item) {
+        Element element;
+        BSTR text = nullptr;
+        if (SUCCEEDED(item->get_CurrentName(&text)))
+            element.name = takeString(text);
+        text = nullptr;
+        if (SUCCEEDED(item->get_CurrentAutomationId(&text)))
+            element.automationId = takeString(text);
+        CONTROLTYPEID type = 0;
+        if (SUCCEEDED(item->get_CurrentControlType(&type)))
+            element.controlType = type;
+        elements.push_back(element);
+        return false;
+    });
+}
+
+// 0 pressed, 3 the Invoke pattern is not implemented, 2 anything else.
+int invoke(IUIAutomationElement *button, const std::wstring &caption)
+{
+    IUIAutomationInvokePattern *pattern = nullptr;
+    const HRESULT got = button->GetCurrentPatternAs(UIA_InvokePatternId, __uuidof(IUIAutomationInvokePattern),
+                                                    reinterpret_cast<void **>(&pattern));
+    int result = 2;
+    if (got == E_NOTIMPL)
+        result = 3;
+    else if (SUCCEEDED(got) && pattern)
+        result = SUCCEEDED(pattern->Invoke()) ? 0 : 2;
+    else
+        std::printf("the button \"%s\" gave no Invoke pattern: %08lx\n", utf8(caption).c_str(),
+                    static_cast<unsigned long>(got));
+    if (pattern)
+        pattern->Release();
+    return result;
+}
+
+// As invoke() answers. The button is looked for by walking the whole tree:
+// Wine finds nothing through a name condition across processes.
 int pressButton(HWND window, const std::wstring &caption)
 {
-    IUIAutomation *automation = nullptr;
-    if (FAILED(CoCreateInstance(__uuidof(CUIAutomation), nullptr, CLSCTX_INPROC_SERVER, __uuidof(IUIAutomation),
-                                reinterpret_cast<void **>(&automation))))
-        return 2;
-    int result = 2;
-    IUIAutomationElement *root = nullptr;
-    IUIAutomationCondition *everything = nullptr;
-    IUIAutomationElementArray *found = nullptr;
-    int count = 0;
-    if (SUCCEEDED(automation->ElementFromHandle(window, &root)) && root
-        && SUCCEEDED(automation->CreateTrueCondition(&everything))
-        && SUCCEEDED(root->FindAll(TreeScope_Subtree, everything, &found)) && found)
-        found->get_Length(&count);
-    IUIAutomationElement *button = nullptr;
-    for (int i = 0; i < count && !button; ++i) {
-        IUIAutomationElement *item = nullptr;
-        if (FAILED(found->GetElement(i, &item)) || !item)
-            continue;
+    int result = -1;
+    const bool read = walkTree(window, [&](IUIAutomationElement *item) {
         BSTR text = nullptr;
         CONTROLTYPEID type = 0;
-        if (SUCCEEDED(item->get_CurrentName(&text)) && takeString(text) == caption
-            && SUCCEEDED(item->get_CurrentControlType(&type)) && type == UIA_ButtonControlTypeId)
-            button = item;
-        else
-            item->Release();
-    }
-    if (button) {
-        IUIAutomationInvokePattern *invoke = nullptr;
-        const HRESULT got = button->GetCurrentPatternAs(UIA_InvokePatternId, __uuidof(IUIAutomationInvokePattern),
-                                                        reinterpret_cast<void **>(&invoke));
-        if (got == E_NOTIMPL)
-            result = 3;
-        else if (SUCCEEDED(got) && invoke)
-            result = SUCCEEDED(invoke->Invoke()) ? 0 : 2;
-        else
-            std::printf("the button \"%s\" gave no Invoke pattern: %08lx\n", utf8(caption).c_str(),
-                        static_cast<unsigned long>(got));
-        if (invoke)
-            invoke->Release();
-        button->Release();
-    } else {
+        if (FAILED(item->get_CurrentName(&text)) || takeString(text) != caption
+            || FAILED(item->get_CurrentControlType(&type)) || type != UIA_ButtonControlTypeId)
+            return false;
+        result = invoke(item, caption);
+        return true;
+    });
+    if (!read)
+        return 2;
+    if (result < 0) {
         std::printf("no button named \"%s\"\n", utf8(caption).c_str());
+        return 2;
     }
-    if (found)
-        found->Release();
-    if (everything)
-        everything->Release();
-    if (root)
-        root->Release();
-    automation->Release();
     return result;
 }
 
