@@ -81,6 +81,22 @@ uia_system_packages() {
     echo mmdebstrap util-linux unzip
 }
 
+# end_unless_guest_checks_failed STATUS SHARE: for a boot of the emulated
+# PC (scripts/i386-boot.sh) that ended with STATUS, ends the calling script
+# with 0 when it passed, and with 1 when the PC did not boot (i386-boot.sh
+# said why) or Wine did not start in it (said here). Returns only when what
+# ran under Wine failed, for the caller to say how.
+end_unless_guest_checks_failed() {
+    case $1 in
+    0) exit 0 ;;
+    3) exit 1 ;;
+    esac
+    if [ ! -f "$2/wine-started" ]; then
+        echo "FAILED: Wine did not start in the emulated PC" >&2
+        exit 1
+    fi
+}
+
 # uia_chroot ROOT COMMAND...: runs COMMAND in that Debian 13 system, with
 # its own /proc and the machine's /dev, in a clean environment, and takes
 # the mounts down again however it ends.

@@ -99,18 +99,6 @@ if [ -n "${RACECARD_I386_KEEP:-}" ]; then
     cp -r "$share"/logs "$share"/serial.log "$share"/guest.log "$RACECARD_I386_KEEP"/ 2>/dev/null || true
     echo "what the emulated PC left: $RACECARD_I386_KEEP"
 fi
-case $status in
-0)
-    exit 0
-    ;;
-3)
-    # i386-boot.sh said why already.
-    exit 1
-    ;;
-esac
-if [ ! -f "$share/wine-started" ]; then
-    echo "FAILED: Wine did not start in the emulated PC" >&2
-else
-    echo "FAILED: the link's tests in the emulated PC (exit status $status)" >&2
-fi
+end_unless_guest_checks_failed "$status" "$share"
+echo "FAILED: the link's tests in the emulated PC (exit status $status)" >&2
 exit 1

@@ -47,18 +47,8 @@ if [ -n "${RACECARD_I386_SCREENSHOT:-}" ] && [ -f "$share/card.png" ]; then
     cp "$share/card.png" "$RACECARD_I386_SCREENSHOT"
     echo "screenshot: $RACECARD_I386_SCREENSHOT"
 fi
-case $status in
-0)
-    exit 0
-    ;;
-3)
-    # i386-boot.sh said why already.
-    exit 1
-    ;;
-esac
-if [ ! -f "$share/wine-started" ]; then
-    echo "FAILED: Wine did not start in the emulated PC" >&2
-elif [ -f "$share/fault.txt" ]; then
+end_unless_guest_checks_failed "$status" "$share"
+if [ -f "$share/fault.txt" ]; then
     echo "FAILED: the card faulted in the emulated PC" >&2
     cat "$share/fault.txt" >&2
 else
