@@ -50,6 +50,8 @@ BetPanel::BetPanel(QWidget *window, ChatLink &link, const SendPatience &patience
     nameTotal();
 }
 
+bool BetPanel::isSending() const { return sendProgress_->isSending(); }
+
 // A number still being typed is held as typed, because no rewrite of each
 // keystroke's text gives the rule's result for the whole ("12.50" would end
 // as "1250", "-5" as "5"). It settles when the player moves on; text the

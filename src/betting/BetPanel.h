@@ -27,6 +27,9 @@ public:
     // "Send" waits for the client with the patience given.
     BetPanel(QWidget *window, ChatLink &link, const SendPatience &patience);
 
+    // A send has started and not yet ended.
+    bool isSending() const;
+
     // Only tests read it: the list shows the index Delete acts on only while a line stands there.
     const BetBook &book() const { return book_; }
 

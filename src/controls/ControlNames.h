@@ -28,6 +28,7 @@ inline constexpr char kHelpButton[] = "Help";
 inline constexpr char kRulesButton[] = "Command1";
 inline constexpr char kRulesText[] = "Text1";
 inline constexpr char kOnTopBox[] = "StayOnTop";
+inline constexpr char kFollowBox[] = "FollowListing"; // keep reading the chat until the host is ready
 inline constexpr char kShownRunner[] = "ThisHorse";  // the caption of the runner last clicked
 inline constexpr char kRunnerDetails[] = "FormDisp"; // its description and form guide
 

@@ -2,6 +2,7 @@
 
 #include "controls/ControlFactory.h"
 #include "controls/ControlNames.h"
+#include "Preferences.h"
 #include "Settings.h"
 #include "betting/BetPanel.h"
 #include "info/CardPicture.h"
@@ -30,11 +31,13 @@
 
 namespace card {
 
-MainWindow::MainWindow(ChatLink &link, const SendPatience &sendPatience, const QDir &workFolder, QWidget *parent)
+MainWindow::MainWindow(ChatLink &link, const SendPatience &sendPatience, const QDir &workFolder,
+                       const FollowPace &followPace, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint),
-      link_(link), settingsPath_(workFolder.filePath(QString::fromLatin1(kSettingsFile)))
+      link_(link), settingsPath_(workFolder.filePath(QString::fromLatin1(kSettingsFile))),
+      preferencesPath_(workFolder.filePath(QString::fromLatin1(kPreferencesFile)))
 {
     applyWindowRow(this, mainWindowRow());
     setWindowIcon(cardIcon());
@@ -45,9 +48,12 @@ MainWindow::MainWindow(ChatLink &link, const SendPatience &sendPatience, const Q
     // Start-up: the link opens first; the panels and the saved position
     // need nothing from one another.
     link_.open();
-    new RacePanel(this, link_, workFolder);
+    restoreFollowing();
+    racePanel_ = new RacePanel(this, link_, workFolder, followPace);
     restorePosition();
-    new BetPanel(this, link_, sendPatience);
+    auto *betPanel = new BetPanel(this, link_, sendPatience);
+    // Following never reads between the tries of a send.
+    racePanel_->setReadGate([betPanel] { return !betPanel->isSending(); });
 
     using namespace controlName;
     connect(control<QCheckBox>(this, kOnTopBox), &QCheckBox::toggled, this, &MainWindow::setStayOnTop);
@@ -67,7 +73,7 @@ void MainWindow::setKeyboardOrder()
     std::vector<QWidget *> order;
     using namespace controlName;
     for (const char *name : {kAmountField, kRunnerField, kBetTypeField, kAddButton, kBetList, kDeleteButton,
-                             kClearButton, kSendButton, kHostField, kGetRunnersButton})
+                             kClearButton, kSendButton, kHostField, kFollowBox, kGetRunnersButton})
         order.push_back(control<QWidget>(this, name));
     for (int i = 1; i <= kRunnerCount; ++i)
         order.push_back(control<QWidget>(this, runnerSlotName(i)));
@@ -134,6 +140,19 @@ void MainWindow::warnIfLinkMissing()
                   "library is installed beside the race card."));
 }
 
+void MainWindow::restoreFollowing()
+{
+    // Remembered as soon as it is changed: a card that does not close
+    // cleanly still keeps the player's choice.
+    auto *box = control<QCheckBox>(this, controlName::kFollowBox);
+    box->setChecked(readPreferences(preferencesPath_).followListing);
+    connect(box, &QCheckBox::toggled, this, [this](bool on) {
+        Preferences preferences = readPreferences(preferencesPath_);
+        preferences.followListing = on;
+        writePreferences(preferencesPath_, preferences);
+    });
+}
+
 void MainWindow::restorePosition()
 {
     const std::optional<StoredPosition> stored = readSettings(settingsPath_);
@@ -182,6 +201,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
         return;
     closing_ = true;
     hide();
+    racePanel_->stopFollowing();
     link_.close();
     help_->closeHelp();
     savePosition();

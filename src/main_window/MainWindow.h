@@ -10,6 +10,7 @@
 #pragma once
 
 #include "betting/BetSender.h"
+#include "race/ListingFollower.h"
 
 #include <QDir>
 #include <QWidget>
@@ -20,15 +21,18 @@ namespace card {
 
 class HelpWindows;
 class ChatLink;
+class RacePanel;
 
 class MainWindow : public QWidget {
     Q_OBJECT
 public:
     // Start-up: opens the link, restores the saved position and prepares
     // every control. The link must outlive the window. "Send" waits for a
-    // busy client with sendPatience: the program passes kSendPatience. The
-    // settings file and the scratch file live in workFolder.
-    MainWindow(ChatLink &link, const SendPatience &sendPatience, const QDir &workFolder, QWidget *parent = nullptr);
+    // busy client with sendPatience: the program passes kSendPatience, and
+    // kFollowPace for following the listing. The settings file, the
+    // preferences file and the scratch file live in workFolder.
+    MainWindow(ChatLink &link, const SendPatience &sendPatience, const QDir &workFolder,
+               const FollowPace &followPace = kFollowPace, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // Tells the player, once, when the chat cannot be reached.
@@ -47,9 +51,12 @@ private:
     void restorePosition();
     void savePosition() const;
     void setStayOnTop(bool onTop);
+    void restoreFollowing();
 
     ChatLink &link_;
     const QString settingsPath_;
+    const QString preferencesPath_;
+    RacePanel *racePanel_ = nullptr;
     HelpWindows *help_ = nullptr;
     bool closing_ = false;
 };

@@ -6,6 +6,7 @@
 #include "controls/ControlFactory.h"
 #include "controls/ControlNames.h"
 
+#include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -16,8 +17,10 @@
 
 namespace card {
 
-RacePanel::RacePanel(QWidget *window, ChatLink &link, const QDir &workFolder)
+RacePanel::RacePanel(QWidget *window, ChatLink &link, const QDir &workFolder, const FollowPace &pace)
     : QObject(window), link_(link), reader_(workFolder),
+      follower_(pace, [this] { return readChat(); }, [this] { return !mayRead_ || mayRead_(); }, this),
+      followBox_(control<QCheckBox>(window, controlName::kFollowBox)),
       hostField_(control<QLineEdit>(window, controlName::kHostField)),
       detailsBox_(control<QLabel>(window, controlName::kRunnerDetails)),
       shownRunner_(control<QLabel>(window, controlName::kShownRunner)),
@@ -32,20 +35,60 @@ RacePanel::RacePanel(QWidget *window, ChatLink &link, const QDir &workFolder)
     }
     getRunnersButton_ = control<QPushButton>(window, controlName::kGetRunnersButton);
     connect(getRunnersButton_, &QPushButton::clicked, this, &RacePanel::getRunners);
+    follower_.setEnabled(followBox_->isChecked());
+    connect(followBox_, &QCheckBox::toggled, &follower_, &ListingFollower::setEnabled);
+    connect(&follower_, &ListingFollower::started, this, &RacePanel::followingChanged);
+    connect(&follower_, &ListingFollower::stopped, this, &RacePanel::followingChanged);
+    followBox_->setAccessibleName(tr("Follow the listing"));
+    followBox_->setAccessibleDescription(tr("After Get Runners, keep reading the chat until the host is ready "
+                                            "for bets"));
+    followBox_->setToolTip(followBox_->accessibleDescription());
     nameDetails();
+    describeHeader();
 }
 
 void RacePanel::getRunners()
+{
+    follower_.clicked(readChat());
+}
+
+// The click's read, which following repeats: it touches the host's name,
+// the slots and the header's description, nothing the player is working on.
+ListingRead RacePanel::readChat()
 {
     // No chat delivered: the card goes on showing what it showed, rather
     // than reading the last chat again as if it were new.
     const std::optional<QByteArray> chat = link_.fetchChat();
     if (!chat)
-        return;
+        return {};
+    const QStringList before = reader_.runnerLines();
     const QString host = reader_.getRunners(*chat, hostField_->text());
     if (host != hostField_->text())
         hostField_->setText(host);
     showSlots();
+    describeHeader();
+    return {true, reader_.hostReady(), reader_.runnerLines() != before};
+}
+
+void RacePanel::followingChanged()
+{
+    // The box says whether the card is reading by itself just now.
+    followBox_->setText(follower_.isFollowing() ? tr("Following") : tr("Follow"));
+    describeHeader();
+}
+
+void RacePanel::describeHeader()
+{
+    // A screen reader user learns how the listing stands without leaving
+    // the field they are in: the header's description follows each read.
+    const auto &slots = reader_.slots();
+    const auto listed = std::count_if(slots.begin() + 1, slots.end(), [](const RunnerSlot &s) { return s.opaque; });
+    QString description = listed == 1 ? tr("1 runner listed") : tr("%1 runners listed").arg(listed);
+    if (reader_.hostReady())
+        description += tr(", the host is ready for bets");
+    else if (follower_.isFollowing())
+        description += tr(", following the listing");
+    slots_[0]->setAccessibleDescription(description);
 }
 
 void RacePanel::runnerClicked(int index)

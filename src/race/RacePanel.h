@@ -1,13 +1,18 @@
 // Binds "Get Runners", the runner slots and the runner details to a
-// RaceReader fed from the link. The filled slots are one stop of the
-// keyboard's Tab order, the one last moved to (at first the lowest runner);
-// the arrows, Home and End move among them.
+// RaceReader fed from the link, and "Follow" to a ListingFollower that
+// repeats the click's read until the host is ready. The filled slots are
+// one stop of the keyboard's Tab order, the one last moved to (at first the
+// lowest runner); the arrows, Home and End move among them.
 #pragma once
 
+#include "ListingFollower.h"
 #include "RaceReader.h"
 
 #include <QObject>
 
+#include <functional>
+
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -21,14 +26,22 @@ class RacePanel : public QObject {
     Q_OBJECT
 public:
     // window holds the controls named in the main window's layout table;
-    // the scratch file goes to workFolder.
-    RacePanel(QWidget *window, ChatLink &link, const QDir &workFolder);
+    // the scratch file goes to workFolder; following reads at pace.
+    RacePanel(QWidget *window, ChatLink &link, const QDir &workFolder, const FollowPace &pace);
+
+    // Following reads only while mayRead() says so (not during a send).
+    void setReadGate(std::function<bool()> mayRead) { mayRead_ = std::move(mayRead); }
+    // Ends following, as when the card closes.
+    void stopFollowing() { follower_.stop(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void getRunners();
+    ListingRead readChat();
+    void followingChanged();
+    void describeHeader();
     void runnerClicked(int index);
     void showSlots();
     void moveKeyboardStop(int index, bool focus);
@@ -36,6 +49,9 @@ private:
 
     ChatLink &link_;
     RaceReader reader_;
+    std::function<bool()> mayRead_;
+    ListingFollower follower_;
+    QCheckBox *followBox_;
     std::array<QLabel *, kRunnerCount + 1> slots_{}; // as the reader's slots
     int keyboardStop_ = 0; // the slot Tab stops on; 0 while none is filled
     QLineEdit *hostField_;

@@ -7,6 +7,7 @@
 #include "RunnerLines.h"
 #include "text/TextHelpers.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace card {
@@ -23,6 +24,7 @@ QString RaceReader::getRunners(const QByteArray &rawChat, const QString &hostFie
     chat.writeScratchFile(scratchPath_); // only a by-product: the click goes on without it
     const QString hostName = detectHost(chat).value_or(hostField);
     runnerLines_.clear();
+    hostReady_ = false;
     // With no host there is no one whose lines to read: none are decoded.
     if (!hostName.isEmpty())
         readRunners(chat.lines(unreadStart(chat)), hostName);
@@ -55,6 +57,8 @@ void RaceReader::readRunners(const QStringList &unread, const QString &host)
     if (unread.size() > 3)
         resumeMarker_ = unread[unread.size() - 3];
     runnerLines_ = hostRunnerLines(unread, host);
+    hostReady_ = std::any_of(unread.cbegin(), unread.cend(),
+                             [](const QString &line) { return line.contains(readyMarker()); });
     fillSlots();
 }
 

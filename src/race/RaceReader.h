@@ -61,6 +61,11 @@ public:
     // file that cannot be written does not stop the click.
     [[nodiscard]] QString getRunners(const QByteArray &rawChat, const QString &hostField);
 
+    // Whether the last getRunners() found the host's ready line among the
+    // lines it read (after the last experts line, or where reading resumed):
+    // the host has listed the field and takes bets.
+    bool hostReady() const { return hostReady_; }
+
     // A click on slot index. nullopt when the click changes nothing but the
     // header: the header itself, an index outside the slots, an empty slot.
     std::optional<RunnerDetails> runnerClicked(int index);
@@ -80,6 +85,7 @@ private:
     QStringList runnerLines_;
     QString resumeMarker_;
     RunnerSlots slots_;
+    bool hostReady_ = false;
 };
 
 } // namespace card

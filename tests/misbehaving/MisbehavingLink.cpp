@@ -5,13 +5,17 @@
 //
 // Plain C++ with std::thread, exporting the six entry points as the chat
 // client's library does, and two more for the test to look inside:
-// MisbehavingLog() lists the messages handed over, and
+// MisbehavingLog() lists the messages handed over,
 // MisbehavingLateCallbacks() makes the callbacks it kept, as a library
-// whose own window still gets messages after KillDDE would.
+// whose own window still gets messages after KillDDE would, and
+// MisbehavingChatRequests() counts the chat requests and the most under way
+// at once. With MISBEHAVING_STILL_LISTING set when InitDDE is called, the
+// host has not yet said it is ready.
 #include "link/wadapi.h"
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -27,6 +31,8 @@
 #define CALLBACK_AFTER_KILL 8
 #define OTHER_THREAD 9
 #define OVERWRITES_BUFFERS 10
+#define SLOW_TEXT 11
+#define LATE_TEXT 12
 
 #ifndef MISBEHAVIOUR
 #error "build with -DMISBEHAVIOUR=<one of the names above>"
@@ -46,6 +52,11 @@ std::mutex g_lock; // the log: the other thread's row reads it too
 std::string g_log;
 std::thread g_other;
 std::atomic<bool> g_stop{false};
+std::atomic<int> g_chatRequests{0};
+std::atomic<int> g_chatUnderWay{0};
+std::atomic<int> g_chatMostAtOnce{0};
+std::atomic<bool> g_stillListing{false};
+[[maybe_unused]] std::atomic<bool> g_chatAsked{false};
 
 [[maybe_unused]] const char kRoom[] = "Ann: evening all\r\n"
                      "Tote: Here \xa1s what our experts have to say about the runners \xa1n th\xa1s race.\r\n"
@@ -54,6 +65,16 @@ std::atomic<bool> g_stop{false};
                      "Tote: \xa0Horse #2. Bluebell: quick on soft ground\r\n"
                      "Tote: \xa0" "FormGuide: 3-0-1\r\n"
                      "Tote:  *** I am now ready to accept your bets *** \r\n";
+
+// The room's chat, the ready line left out while the host is still listing.
+[[maybe_unused]] const char *room()
+{
+    static const std::string listing = [] {
+        const std::string all = kRoom;
+        return all.substr(0, all.rfind("Tote:  ***"));
+    }();
+    return g_stillListing ? listing.c_str() : kRoom;
+}
 
 void record(const char *name, const char *text)
 {
@@ -75,18 +96,36 @@ void deliverChat()
         chat.reserve(64u << 20);
         while (chat.size() + chatter.size() < (64u << 20) - sizeof kRoom)
             chat += chatter;
-        return chat + kRoom;
+        return chat + room();
     }();
     g_text(big.c_str());
 #elif MISBEHAVIOUR == TEXT_NEVER
 #elif MISBEHAVIOUR == TEXT_TWICE
     g_text("Tote: \xa0Horse #7. Stale: from the first delivery\r\n");
-    g_text(kRoom);
+    g_text(room());
 #elif MISBEHAVIOUR == OTHER_THREAD
     // From a thread of its own only, and waited for: the chat never arrives.
-    std::thread([] { g_text(kRoom); }).join();
+    std::thread([] { g_text(room()); }).join();
+#elif MISBEHAVIOUR == SLOW_TEXT
+    // A client that takes its time over the chat: longer than the card's
+    // pause between reads in the tests.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    g_text(room());
+#elif MISBEHAVIOUR == LATE_TEXT
+    // The chat comes a little after the call has returned, from a thread
+    // of the library's own, until KillDDE.
+    g_chatAsked = true;
+    if (!g_other.joinable()) {
+        g_other = std::thread([] {
+            while (!g_stop) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                if (g_chatAsked.exchange(false))
+                    g_text(room());
+            }
+        });
+    }
 #else
-    g_text(kRoom);
+    g_text(room());
 #endif
 }
 
@@ -127,6 +166,7 @@ WADAPI_EXPORT long WADAPI_CALL InitDDE(char *, StatusCallback status, EventCallb
 {
     g_status = status;
     g_text = text;
+    g_stillListing = std::getenv("MISBEHAVING_STILL_LISTING") != nullptr;
     return 0;
 }
 
@@ -137,7 +177,12 @@ WADAPI_EXPORT long WADAPI_CALL DapiRegister(char *)
 
 WADAPI_EXPORT long WADAPI_CALL DapiGetAllText(char *)
 {
+    ++g_chatRequests;
+    const int underWay = ++g_chatUnderWay;
+    for (int most = g_chatMostAtOnce; underWay > most && !g_chatMostAtOnce.compare_exchange_weak(most, underWay);)
+        ;
     deliverChat();
+    --g_chatUnderWay;
     return 0;
 }
 
@@ -179,6 +224,12 @@ TEST_EXPORT const char *MisbehavingLog(void)
     std::lock_guard guard(g_lock);
     copy = g_log;
     return copy.c_str();
+}
+
+TEST_EXPORT int MisbehavingChatRequests(int *mostAtOnce)
+{
+    *mostAtOnce = g_chatMostAtOnce;
+    return g_chatRequests;
 }
 
 TEST_EXPORT void MisbehavingLateCallbacks(void)

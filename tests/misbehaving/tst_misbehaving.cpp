@@ -14,6 +14,7 @@
 #include "support/TestPaths.h"
 #include "support/WindowFixture.h"
 
+#include <QCheckBox>
 #include <QElapsedTimer>
 #include <QLibrary>
 #include <QMessageBox>
@@ -47,6 +48,8 @@ private Q_SLOTS:
     void initTestCase();
     void misbehavingLibrary_data();
     void misbehavingLibrary();
+    void followingOverAMisbehavingLibrary_data();
+    void followingOverAMisbehavingLibrary();
 
 private:
     QTemporaryDir dir_;
@@ -148,6 +151,61 @@ void TestMisbehaving::misbehavingLibrary()
     QCOMPARE(chatLink.statusCell(), statusBefore);
     QCOMPARE(chatLink.rawChat(), chatBefore);
     fixture.reset();
+}
+
+void TestMisbehaving::followingOverAMisbehavingLibrary_data()
+{
+    QTest::addColumn<QString>("library");
+    QTest::addColumn<bool>("delivers"); // the chat comes during the call
+    QTest::newRow("text callback never called") << "text_never" << false;
+    QTest::newRow("text callback given a null pointer") << "null_text" << false;
+    QTest::newRow("chat delivered late, from another thread") << "late_text" << false;
+    QTest::newRow("chat delivered slowly") << "slow_text" << true;
+}
+
+// Following a host who has not said he is ready, over a library that
+// delivers no chat, or delivers it late or slowly: following stops at once
+// or goes on until the host has been quiet too long; one chat request at a
+// time, never more often than the pace.
+void TestMisbehaving::followingOverAMisbehavingLibrary()
+{
+    QFETCH(QString, library);
+    QFETCH(bool, delivers);
+    qputenv("MISBEHAVING_STILL_LISTING", "1");
+    auto link = std::make_unique<LoadedLinkLibrary>(QStringList{libraryPath(library)});
+    QVERIFY2(link->available(), qPrintable(link->errorString()));
+    auto *requests = reinterpret_cast<int (*)(int *)>(QLibrary(libraryPath(library)).resolve("MisbehavingChatRequests"));
+    QVERIFY(requests);
+    int mostAtOnce = 0;
+    const int before = requests(&mostAtOnce);
+
+    constexpr FollowPace kPace{100, 1000};
+    auto fixture = std::make_unique<test::WindowFixture>(dir_.path(), std::move(link), kTestPatience, kPace);
+    const test::WindowDriver &card = fixture->driver();
+    QVERIFY(fixture->showActive());
+    auto *follow = card.control<QCheckBox>("FollowListing");
+    if (!follow->isChecked())
+        QTest::mouseClick(follow, Qt::LeftButton);
+    card.enter("HostName", QStringLiteral("Tote"));
+    QElapsedTimer clock;
+    clock.start();
+    card.getRunners();
+    QTRY_COMPARE_WITH_TIMEOUT(follow->text(), QStringLiteral("Follow"), 10000 * (1 + test::slowness()));
+    const qint64 followed = clock.elapsed();
+    const int made = requests(&mostAtOnce) - before;
+    if (delivers) {
+        QCOMPARE(card.slot(1)->text(), QStringLiteral("1. Dobbin"));
+        QVERIFY2(followed >= kPace.quietLimitMs, qPrintable(QString::number(followed)));
+        QVERIFY2(made >= 3 && made <= followed / kPace.readEveryMs + 1, qPrintable(QString::number(made)));
+    } else {
+        QCOMPARE(made, 1); // the click's own
+    }
+    QCOMPARE(mostAtOnce, 1);
+    QTest::qWait(3 * kPace.readEveryMs);
+    QCOMPARE(requests(&mostAtOnce) - before, made);
+    fixture->window().close();
+    fixture.reset();
+    qunsetenv("MISBEHAVING_STILL_LISTING");
 }
 
 QTEST_MAIN(TestMisbehaving)

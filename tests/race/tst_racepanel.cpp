@@ -265,7 +265,7 @@ void TestRacePanel::readAndBetByKeyboardAlone()
 {
     link().chatText = test::raceFixture("horse_meeting.txt");
     QCOMPARE(focusedName(), QStringLiteral("BetAmount"));
-    for (int i = 0; i < 9; ++i)
+    for (int i = 0; i < 10; ++i)
         driver().tab();
     QCOMPARE(focusedName(), QStringLiteral("GetRunners"));
     driver().key(Qt::Key_Space);

@@ -26,6 +26,9 @@ public:
     QStringList calls;                  // entry point names, in call order
     QList<QByteArray> titles;           // the title each call was given, in call order
     std::optional<QByteArray> chatText; // delivered by getAllText when set
+    // Runs inside getAllText, after recording and before delivering: a test
+    // that lets the chat grow from fetch to fetch changes chatText here.
+    std::function<void()> onGetAllText;
     std::deque<QByteArray> statuses;    // one per communicate; none left: no callback
     QList<SentMessage> sent;
     // Runs inside communicate, after recording, with the writable buffers.
@@ -49,6 +52,8 @@ public:
     void getAllText(char *title) override
     {
         record("DapiGetAllText", title);
+        if (onGetAllText)
+            onGetAllText();
         if (chatText && text)
             text(chatText->constData());
     }

@@ -3,7 +3,8 @@
 // or a misbehaving one), the ChatLink over it, the window over that and a
 // driver that works it as a player does. The window keeps its files in the
 // folder the test gives, one of the test's own. "Send" waits with the
-// program's own patience unless the test passes a shorter or longer one.
+// program's own patience, and following reads at the program's own pace,
+// unless the test passes others.
 // Members are destroyed in reverse: the driver, the window, the link (which
 // then takes no more callbacks) and the library, each outliving what uses it. The window closes the link only
 // when a test closes the window, as a player does.
@@ -24,13 +25,14 @@ namespace card::test {
 
 class WindowFixture {
 public:
-    explicit WindowFixture(const QDir &workFolder, const SendPatience &patience = kSendPatience)
-        : WindowFixture(workFolder, std::make_unique<RecordingLink>(), patience)
+    explicit WindowFixture(const QDir &workFolder, const SendPatience &patience = kSendPatience,
+                           const FollowPace &followPace = kFollowPace)
+        : WindowFixture(workFolder, std::make_unique<RecordingLink>(), patience, followPace)
     {
     }
     WindowFixture(const QDir &workFolder, std::unique_ptr<LinkLibrary> library,
-                  const SendPatience &patience = kSendPatience)
-        : library_(std::move(library)), chatLink_(*library_), window_(chatLink_, patience, workFolder),
+                  const SendPatience &patience = kSendPatience, const FollowPace &followPace = kFollowPace)
+        : library_(std::move(library)), chatLink_(*library_), window_(chatLink_, patience, workFolder, followPace),
           driver_(window_)
     {
     }
