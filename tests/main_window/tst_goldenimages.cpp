@@ -31,7 +31,8 @@ using namespace card;
 
 namespace {
 
-// A race with runners in both columns and empty slots between them.
+// A race with runners in both columns and empty slots between them, the
+// host not yet ready for bets.
 QByteArray raceChat()
 {
     QByteArray chat = "Tote: \xa5\xa5\xa5\xa0" "Corvenna Rac\xa1ng\xa0\xa5\xa5\xa5\r\n"
@@ -43,7 +44,7 @@ QByteArray raceChat()
             + ": a runner that likes good ground\r\n";
         chat += "Tote: \xa0" "FormGuide: 1-2-3\r\n";
     }
-    return chat + "Tote:  *** I am now ready to accept your bets *** \r\n";
+    return chat;
 }
 
 // Absolute before the tests move the working folder (see TestPaths.h).
@@ -140,14 +141,16 @@ QWidget *TestGoldenImages::scene(const QString &name, QList<test::KeyRegion> &ke
         return main;
     }
     if (name == QLatin1String("main-race")) {
+        // The host is still listing, and the card follows the listing.
         fixture_->link().chatText = raceChat();
+        fixture_->driver().click("FollowListing");
         fixture_->driver().getRunners();
         fixture_->driver().clickSlot(3);
         fixture_->driver().addBet(QStringLiteral("150"), QStringLiteral(" 3"), QStringLiteral("Each Way"));
         fixture_->driver().addBet(QStringLiteral("40"), QStringLiteral("11"), QStringLiteral("Place"));
         for (const char *c : {"Runner(1)", "Runner(2)", "Runner(3)", "Runner(9)", "Runner(11)", "Runner(12)",
                               "Runner(19)", "ThisHorse", "FormDisp", "BetList", "AddBets", "SendBet", "TotalBet",
-                              "HostName"})
+                              "HostName", "FollowListing"})
             key(main, c);
         return main;
     }
