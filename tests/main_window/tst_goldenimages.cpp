@@ -17,6 +17,7 @@
 #include "support/ImageCompare.h"
 #include "support/WindowFixture.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QFontInfo>
@@ -143,7 +144,8 @@ QWidget *TestGoldenImages::scene(const QString &name, QList<test::KeyRegion> &ke
     if (name == QLatin1String("main-race")) {
         // The host is still listing, and the card follows the listing.
         fixture_->link().chatText = raceChat();
-        fixture_->driver().click("FollowListing");
+        if (!fixture_->driver().control<QCheckBox>("FollowListing")->isChecked()) // remembered from an earlier scene
+            fixture_->driver().click("FollowListing");
         fixture_->driver().getRunners();
         fixture_->driver().clickSlot(3);
         fixture_->driver().addBet(QStringLiteral("150"), QStringLiteral(" 3"), QStringLiteral("Each Way"));
