@@ -45,8 +45,8 @@ constexpr ControlRow kHelpControls[] = {
      "included. The race card also tries to find the name itself when you click \"Get Runners\".",
      0, 240, 8000, 615, kSystemColour, kSystemColour, &kSerif, Wraps},
     {"Label1(1)", ControlKind::Label,
-     "2. While the host is listing the runners, click \"Get Runners\". Click it several times during the "
-     "listing, so that every runner is picked up.",
+     "2. While the host is listing the runners, click \"Get Runners\". With \"Follow\" ticked it reads on by "
+     "itself until the host is ready; otherwise click it several times during the listing.",
      0, 660, 7995, 615, kSystemColour, kSystemColour, &kSerif, Wraps},
     {"Label1(2)", ControlKind::Label,
      "3. Click a runner's name to read about it. Its form guide is a row of numbers, one for each race it "
