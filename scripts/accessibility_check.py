@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """Drives the race card through the accessibility bus only, with the AT-SPI
-client that screen readers use: reads the window's accessible tree, presses
-"Get Runners" and then a runner by their press actions, and checks that the
+client that screen readers use: reads the window's accessible tree, ticks
+"Follow", presses "Get Runners" and then a runner by their actions, and
+checks that the runners' header told how the listing stands, that the
 runner's details appeared and that no control a player uses is unnamed.
 
 Usage: accessibility_check.py RACECARD  (inside a session bus, on a display)
@@ -12,6 +13,7 @@ import sys
 import time
 
 import pyatspi
+from gi.repository import GLib
 
 WINDOW_TITLE = "Corvenna Race Card V.4"
 RUNNER = re.compile(r"^\d+\. ")
@@ -27,6 +29,9 @@ PLAYER_ROLES = {
 }
 
 failures = []
+# (name, description) of each element whose description changed, as the
+# bus announced it.
+described = []
 
 
 def fail(message):
@@ -71,6 +76,9 @@ def press(node):
 def wait_for(what, find, seconds=30):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
+        # The bus's events arrive through GLib's main loop.
+        while GLib.MainContext.default().iteration(False):
+            pass
         found = find()
         if found:
             return found
@@ -125,6 +133,42 @@ def check_names(window):
         fail('the bet type box is not labelled "Bet Type"')
 
 
+def note_description(event):
+    described.append((event.source.name, event.source.description))
+
+
+def tick_follow(window):
+    """Ticks "Follow" through its action, as a screen reader user does."""
+    follow = find(window, pyatspi.ROLE_CHECK_BOX, name="Follow the listing")
+    if follow is None:
+        fail('no check box named "Follow the listing"')
+        return
+    actions = action_names(follow)
+    toggle = [i for i, name in enumerate(actions) if name.lower() in ("toggle", "press")]
+    if not toggle:
+        fail('"Follow the listing" has no toggle action: %r' % actions)
+        return
+    follow.queryAction().doAction(toggle[0])
+    wait_for('"Follow" ticked', lambda: follow.getState().contains(pyatspi.STATE_CHECKED))
+
+
+def check_header_told(window):
+    """The header's description says how many runners are listed and that
+    the host is ready, and the bus announced the change."""
+    header = find(window, pyatspi.ROLE_LABEL, name="Runners")
+    told = [d for name, d in described if name == "Runners" and "the host is ready for bets" in d]
+    if not told:
+        try:
+            wait_for("the header's description to change", lambda: [
+                d for name, d in described if name == "Runners" and "the host is ready for bets" in d], 10)
+        except AssertionError:
+            fail("no description-changed event for the runners' header saying the host is ready: %r" % described)
+    description = header.description if header else None
+    print("runners' header: %r" % description)
+    if not description or not re.match(r"^\d+ runners listed, the host is ready for bets$", description):
+        fail("the runners' header does not say how the listing stands: %r" % description)
+
+
 def main(racecard):
     card = subprocess.Popen([racecard])
     try:
@@ -139,8 +183,11 @@ def main(racecard):
         elif not amount.description:
             fail('"Amount" does not say what its buttons add')
 
+        tick_follow(window)
+        pyatspi.Registry.registerEventListener(note_description, "object:property-change:accessible-description")
         press(wait_for('"Get Runners"', lambda: find(window, pyatspi.ROLE_PUSH_BUTTON, name="Get Runners")))
         runner = wait_for("a runner", lambda: find(window, pyatspi.ROLE_PUSH_BUTTON, pattern=RUNNER))
+        check_header_told(window)
         print("== After Get Runners")
         print_tree(window)
         check_names(window)
