@@ -133,6 +133,11 @@ void TestFollowEvening::oneClickFollowsTheFirstRace()
     // Nothing asked of the library once the ready line came.
     QTest::qWait(3 * kFollowPace.readEveryMs);
     QCOMPARE(library.requests, library.readyAt);
+    QStringList filled;
+    for (int count : std::as_const(filledBeforeEachRequest))
+        filled << QString::number(count);
+    qInfo("%d chat requests, the ready line delivered at request %d, none after it; runners filled before "
+          "each request: %s", library.requests, library.readyAt, qPrintable(filled.join(u' ')));
     fixture.window().close();
 }
 
