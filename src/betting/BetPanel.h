@@ -16,6 +16,7 @@ class QWidget;
 
 namespace card {
 
+class ClickLabel;
 class EntryField;
 class ChatLink;
 class SendProgress;
@@ -36,6 +37,7 @@ private:
     void settleAmount();
     void highlightMoved();
     void quickStake(Qt::MouseButton button);
+    void describeQuickStake();
     void add();
     void remove();
     void clear();
@@ -45,6 +47,7 @@ private:
 
     BetBook book_;
     EntryField *amountField_;
+    ClickLabel *quickStakeLabel_;
     QLineEdit *runnerField_;
     QComboBox *betTypeField_;
     QListWidget *betList_;

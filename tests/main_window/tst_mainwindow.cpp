@@ -96,7 +96,8 @@ void TestMainWindow::tabOrder()
     const WindowDriver &card = fixture.driver();
     QVERIFY(fixture.showActive());
     const QStringList order{"BetAmount", "HorseToBack", "BetType", "AddBets", "BetList", "DeleteBet", "ClearBet",
-                            "SendBet", "HostName", "GetRunners", "Help", "Command1", "StayOnTop", "BetAmount"};
+                            "SendBet", "HostName", "GetRunners", "Help", "Command1", "StayOnTop",
+                            "AmountLabel(0)", "BetAmount"};
     QStringList visited{WindowDriver::focused()->objectName()}; // where the focus starts
     for (int i = 1; i < order.size(); ++i) {
         card.tab();
@@ -132,8 +133,8 @@ void TestMainWindow::betByKeyboardAlone()
     for (int i = 0; i < 8; ++i)
         card.tab();
     card.keys(bookie);
-    for (int i = 0; i < 5; ++i)
-        card.tab(); // past Get Runners, Help, Rules and On Top, round to the amount
+    for (int i = 0; i < 6; ++i)
+        card.tab(); // past Get Runners, Help, Rules, On Top and the quick stake, round to the amount
     card.keys(QStringLiteral("25.5"));
     card.tab();
     card.keys(QStringLiteral("7"));
