@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Reads the race card from outside, as a screen reader does: starts the real
 # program with the practice library on a virtual screen, with a session bus
-# and the accessibility bus (AT-SPI), and drives it through that bus alone
+# and the accessibility bus (AT-SPI), and drives it through that bus alone,
+# once its window has the keyboard as a window manager would give it
 # (scripts/accessibility_check.py). Builds the tree that ./test.sh builds,
 # or the one named: scripts/accessibility-check.sh [BUILD_DIR]
 set -euo pipefail

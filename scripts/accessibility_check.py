@@ -1,9 +1,11 @@
 #!/usr/bin/python3
 """Drives the race card through the accessibility bus only, with the AT-SPI
-client that screen readers use: reads the window's accessible tree, ticks
-"Follow", presses "Get Runners" and then a runner by their actions, and
-checks that the runners' header told how the listing stands, that the
-runner's details appeared and that no control a player uses is unnamed.
+client that screen readers use: reads the window's accessible tree, adds 10,
+50 and 100 to the amount by keys alone on the focused "Amount" caption,
+ticks "Follow", presses "Get Runners" and then a runner by their actions,
+and checks that the amounts appeared, that the runners' header told how
+the listing stands, that the runner's details appeared and that no control
+a player uses is unnamed.
 
 Usage: accessibility_check.py RACECARD  (inside a session bus, on a display)
 """
@@ -27,6 +29,13 @@ PLAYER_ROLES = {
     pyatspi.ROLE_COMBO_BOX,
     pyatspi.ROLE_LIST,
 }
+
+# X keysyms and modifier masks, for the key presses the registry makes as
+# if typed.
+XK_SPACE = 0x0020
+XK_TAB = 0xFF09
+SHIFT_MASK = 1 << 0
+CONTROL_MASK = 1 << 2
 
 failures = []
 # (name, description) of each element whose description changed, as the
@@ -71,6 +80,21 @@ def press(node):
             action.doAction(i)
             return
     raise AssertionError("%r has no press action" % node.name)
+
+
+def key(keysym, modifiers=0):
+    """Presses and releases a key, with the modifiers held down."""
+    if modifiers:
+        pyatspi.Registry.generateKeyboardEvent(modifiers, None, pyatspi.KEY_LOCKMODIFIERS)
+    try:
+        pyatspi.Registry.generateKeyboardEvent(keysym, None, pyatspi.KEY_SYM)
+    finally:
+        if modifiers:
+            pyatspi.Registry.generateKeyboardEvent(modifiers, None, pyatspi.KEY_UNLOCKMODIFIERS)
+
+
+def focused(node):
+    return node is not None and node.getState().contains(pyatspi.STATE_FOCUSED)
 
 
 def wait_for(what, find, seconds=30):
@@ -169,6 +193,47 @@ def check_header_told(window):
         fail("the runners' header does not say how the listing stands: %r" % description)
 
 
+def quick_stake_by_keys(window):
+    """From the amount field, Shift+Tab to "Amount" and add the stakes by
+    its keys, reading the amount back after each."""
+    field = find(window, pyatspi.ROLE_TEXT, name="Amount")
+    caption = find(window, pyatspi.ROLE_PUSH_BUTTON, name="Amount")
+    # What a window manager does for a window that opens: here there is
+    # none, so the window is given the keyboard by hand.
+    subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^%s$" % re.escape(WINDOW_TITLE),
+                    "windowfocus", "--sync"], check=True, timeout=60)
+    wait_for("the amount field to have the keyboard focus", lambda: focused(field))
+    key(XK_TAB, SHIFT_MASK)
+    wait_for('"Amount" to take the keyboard focus', lambda: focused(caption))
+    print("== By keys on the focused %r button" % caption.name)
+
+    def amount():
+        return field.queryText().getText(0, -1)
+
+    # The first press on the empty field gives 0, as a click does.
+    before = None
+    for name, keysym, modifiers, stake in [("Space", XK_SPACE, 0, None),
+                                           ("Space", XK_SPACE, 0, 10),
+                                           ("Shift+Space", XK_SPACE, SHIFT_MASK, 50),
+                                           ("Ctrl+Space", XK_SPACE, CONTROL_MASK, 100)]:
+        expected = "0" if stake is None else str(int(before) + stake)
+        key(keysym, modifiers)
+        try:
+            wait_for("the amount %s" % expected, lambda: amount() == expected, seconds=10)
+        except AssertionError:
+            pass
+        after = amount()
+        if stake is None:
+            print("%s on the empty amount: %r" % (name, after))
+        else:
+            print("%s adds %d: %r -> %r" % (name, stake, before, after))
+        if after != expected:
+            fail("%s left the amount %r, not %r" % (name, after, expected))
+            return
+        before = after
+    print("described: %r" % caption.description)
+
+
 def main(racecard):
     card = subprocess.Popen([racecard])
     try:
@@ -182,6 +247,8 @@ def main(racecard):
             fail('"Amount" is no button with a press action')
         elif not amount.description:
             fail('"Amount" does not say what its buttons add')
+        else:
+            quick_stake_by_keys(window)
 
         tick_follow(window)
         pyatspi.Registry.registerEventListener(note_description, "object:property-change:accessible-description")

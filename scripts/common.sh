@@ -57,9 +57,10 @@ windows_package_packages() {
     echo cmake ninja-build zip unzip $(mingw_packages "$1")
 }
 # The outside accessibility check: Xvfb, a session bus, the accessibility
-# bus and its registry, and Debian's Python with the AT-SPI client.
+# bus and its registry, Debian's Python with the AT-SPI client, and xdotool
+# to give the window the keyboard as a window manager would.
 accessibility_packages() {
-    echo $(qt_packages) fonts-liberation xvfb xauth dbus at-spi2-core python3 python3-pyatspi
+    echo $(qt_packages) fonts-liberation xvfb xauth dbus at-spi2-core python3 python3-pyatspi xdotool
 }
 # The Wine suite and the outside checks of racecard.exe: the 64-bit
 # compiler and Wine, the virtual screen, xwininfo, ImageMagick and xdotool

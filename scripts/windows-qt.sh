@@ -28,8 +28,9 @@ esac
 triple=$arch-w64-mingw32
 
 # The configure options, all in one place. Only what the race card and its
-# tests use is built: Core, Gui, Widgets, Test (the zip leaves it out), the windows
-# and offscreen platform plugins and the styles. Every module, library and
+# tests use is built: Core, Gui, Widgets, Test (the zip leaves it out), the
+# platform plugins (windows and minimal; offscreen too where FreeType is
+# built, in the x86_64 Qt only) and the styles. Every module, library and
 # feature below is left out because no program of ours touches it, and each
 # one left out shortens both builds.
 config=(

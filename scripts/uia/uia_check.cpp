@@ -6,14 +6,22 @@
 //   - a control of a misleading type: a runner slot that is not a button, an
 //     entry field that is not an edit, the bet type that is not a combo box;
 //   - an empty runner slot that is announced at all.
+// It can also press a button, as a screen reader's user does.
 //
-//   uia_check.exe STAGE RUNNERS [SHOWN_RUNNER]
+//   uia_check.exe read STAGE RUNNERS [SHOWN_RUNNER]
+//   uia_check.exe press CAPTION
 //
-// STAGE only labels the output. At least RUNNERS runner buttons must be
-// there; with SHOWN_RUNNER (a runner's caption, as "3. Mañana") the details
-// box must also be named after that runner, and the heading above it may
-// read that caption as text. Exits 0 when every check passed, 1 when one
-// failed, 2 when the tree could not be read at all.
+// read: STAGE only labels the output. At least RUNNERS runner buttons must
+// be there; with SHOWN_RUNNER (a runner's caption, as "3. Mañana") the
+// details box must also be named after that runner, and the heading above
+// it may read that caption as text. Exits 0 when every check passed, 1 when
+// one failed, 2 when the window or its tree could not be read.
+//
+// press: invokes the button named CAPTION. Exits 0 when it was pressed, 3
+// when UI Automation answers that Invoke is not implemented, 2 when the
+// window or the button was not found or the press failed.
+//
+// Any other arguments print the usage and exit 2.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 

@@ -29,7 +29,8 @@ public:
         Added,   // lines and total changed
         Ignored, // amount below 1, or runner outside 1 to kRunnerCount: nothing changed
         Failed,  // a number too large to read: nothing changed; the window
-                 // empties the amount and runner fields
+                 // empties the runner field and the amount field, which
+                 // the amount rule then turns into "0"
     };
 
     // Ascending by their lines, letter case ignored: the order shown and sent.
@@ -59,7 +60,8 @@ public:
     void deleteSelected();
 
     // Empties the list and sets the total to "0"; the index stays. The
-    // window empties the amount and runner fields.
+    // window empties the runner field and the amount field, which the
+    // amount rule then turns into "0".
     void clear();
 
 private:

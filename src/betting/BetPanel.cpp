@@ -18,6 +18,7 @@ namespace card {
 BetPanel::BetPanel(QWidget *window, ChatLink &link, const SendPatience &patience)
     : QObject(window),
       amountField_(control<EntryField>(window, controlName::kAmountField)),
+      quickStakeLabel_(control<ClickLabel>(window, controlName::kAmountCaption)),
       runnerField_(control<QLineEdit>(window, controlName::kRunnerField)),
       betTypeField_(control<QComboBox>(window, controlName::kBetTypeField)),
       betList_(control<QListWidget>(window, controlName::kBetList)),
@@ -31,15 +32,10 @@ BetPanel::BetPanel(QWidget *window, ChatLink &link, const SendPatience &patience
 
     connect(amountField_, &QLineEdit::textChanged, this, &BetPanel::amountChanged);
     connect(amountField_, &QLineEdit::editingFinished, this, &BetPanel::settleTyped);
-    auto *quickStakeLabel = control<ClickLabel>(window, controlName::kAmountCaption);
-    connect(quickStakeLabel, &ClickLabel::pressed, this, &BetPanel::quickStake);
-    // A screen reader presents the label as a button whose press adds the
-    // left button's stake; the other buttons are told in words.
-    quickStakeLabel->setAccessibleDescription(
-        tr("Adds %1 to the amount; the right button adds %2, the middle button %3.")
-            .arg(quickStakeStep(Qt::LeftButton))
-            .arg(quickStakeStep(Qt::RightButton))
-            .arg(quickStakeStep(Qt::MiddleButton)));
+    connect(quickStakeLabel_, &ClickLabel::pressed, this, &BetPanel::quickStake);
+    // Tab reaches it; a click leaves the focus where it was, as it always has.
+    quickStakeLabel_->setFocusPolicy(Qt::TabFocus);
+    describeQuickStake();
     connect(control<QPushButton>(window, controlName::kAddButton), &QPushButton::clicked, this, &BetPanel::add);
     connect(control<QPushButton>(window, controlName::kDeleteButton), &QPushButton::clicked, this, &BetPanel::remove);
     connect(control<QPushButton>(window, controlName::kClearButton), &QPushButton::clicked, this, &BetPanel::clear);
@@ -60,6 +56,7 @@ void BetPanel::amountChanged()
 {
     if (!amountField_->typing())
         settleAmount();
+    describeQuickStake();
 }
 
 void BetPanel::settleTyped()
@@ -79,8 +76,24 @@ void BetPanel::settleAmount()
 
 void BetPanel::quickStake(Qt::MouseButton button)
 {
-    settleTyped(); // the label takes no focus, so the field may still be typed into
+    settleTyped(); // a click takes no focus, so the field may still be typed into
     amountField_->setText(card::quickStake(amountField_->text(), button));
+}
+
+void BetPanel::describeQuickStake()
+{
+    // A screen reader presents the label as a button whose press adds the
+    // left button's stake; the keys and the other buttons are told in
+    // words. The amount leads, so that a reader that speaks the change
+    // after a key press speaks the new amount first.
+    const QString amount = amountField_->text();
+    const QString keys = tr("Space or Enter adds %1 to the amount, with Shift %2, with Ctrl %3; so do the "
+                            "left, right and middle mouse buttons.")
+                             .arg(quickStakeStep(Qt::LeftButton))
+                             .arg(quickStakeStep(Qt::RightButton))
+                             .arg(quickStakeStep(Qt::MiddleButton));
+    quickStakeLabel_->setAccessibleDescription(amount.isEmpty() ? keys
+                                                                : tr("The amount is %1. %2").arg(amount, keys));
 }
 
 void BetPanel::highlightMoved()

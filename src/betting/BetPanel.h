@@ -16,6 +16,7 @@ class QWidget;
 
 namespace card {
 
+class ClickLabel;
 class EntryField;
 class ChatLink;
 class SendProgress;
@@ -39,6 +40,7 @@ private:
     void settleAmount();
     void highlightMoved();
     void quickStake(Qt::MouseButton button);
+    void describeQuickStake();
     void add();
     void remove();
     void clear();
@@ -48,6 +50,7 @@ private:
 
     BetBook book_;
     EntryField *amountField_;
+    ClickLabel *quickStakeLabel_;
     QLineEdit *runnerField_;
     QComboBox *betTypeField_;
     QListWidget *betList_;

@@ -4,6 +4,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+#include <optional>
+
 namespace card {
 
 namespace {
@@ -61,6 +63,28 @@ QAccessibleInterface *buttonLabelAccessible(const QString &, QObject *object)
     return nullptr;
 }
 
+// The button that a key press on the label stands for, if any. Enter on
+// the keypad counts as Enter.
+std::optional<Qt::MouseButton> buttonOfKey(const QKeyEvent &event)
+{
+    switch (event.key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        break;
+    default:
+        return std::nullopt;
+    }
+    const Qt::KeyboardModifiers modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::NoModifier)
+        return Qt::LeftButton;
+    if (modifiers == Qt::ShiftModifier)
+        return Qt::RightButton;
+    if (modifiers == Qt::ControlModifier)
+        return Qt::MiddleButton;
+    return std::nullopt;
+}
+
 } // namespace
 
 ButtonLabel::ButtonLabel(QWidget *parent) : ClickLabel(parent)
@@ -69,26 +93,20 @@ ButtonLabel::ButtonLabel(QWidget *parent) : ClickLabel(parent)
     Q_UNUSED(installed);
 }
 
-void ButtonLabel::press()
+void ButtonLabel::press(Qt::MouseButton button)
 {
-    Q_EMIT pressed(Qt::LeftButton);
-    Q_EMIT clicked();
+    Q_EMIT pressed(button);
+    if (button == Qt::LeftButton)
+        Q_EMIT clicked();
 }
 
 void ButtonLabel::keyPressEvent(QKeyEvent *event)
 {
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Space:
-        if (!text().isEmpty() && !event->isAutoRepeat()) {
-            press();
-            event->accept();
-            return;
-        }
-        break;
-    default:
-        break;
+    const std::optional<Qt::MouseButton> button = buttonOfKey(*event);
+    if (button && !text().isEmpty() && !event->isAutoRepeat()) {
+        press(*button);
+        event->accept();
+        return;
     }
     ClickLabel::keyPressEvent(event);
 }
@@ -100,10 +118,12 @@ void ButtonLabel::paintEvent(QPaintEvent *event)
         return;
     // A plain outline in the text's colour, inside the label and clear of
     // its last row, which the slot below overlaps: the slot keeps its own
-    // colour, as a style's tinted focus frame would not let it.
+    // colour, as a style's tinted focus frame would not let it. Inside a
+    // border of the same colour, it makes the border twice as thick.
     QPainter painter(this);
     painter.setPen(palette().color(foregroundRole()));
-    painter.drawRect(rect().adjusted(0, 0, -1, -2));
+    const int inset = frameWidth();
+    painter.drawRect(rect().adjusted(inset, inset, -1 - inset, -2 - inset));
 }
 
 } // namespace card

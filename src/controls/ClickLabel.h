@@ -1,5 +1,7 @@
-// A label that reports mouse presses (with the button) and clicks, for the
-// runner slots, the " Amount" quick stake and the picture labels.
+// A label that reports mouse presses (with the button) and clicks. The
+// control factory makes every label one, pictures included; the program
+// listens only to those a player presses, the runner slots and the
+// " Amount" quick stake, which are ButtonLabels.
 #pragma once
 
 #include <QLabel>

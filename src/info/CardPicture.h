@@ -1,5 +1,8 @@
 // The about window's picture and the windows' icon: a lucky horseshoe,
-// drawn in code so that the program carries no image files.
+// drawn in code rather than read from image files. The Windows
+// executable's icon, src/win/racecard.ico, is a rendering of this drawing
+// kept in git (scripts/windows-icon.sh redraws it), since the cross-build
+// cannot run this code.
 #pragma once
 
 #include <QIcon>

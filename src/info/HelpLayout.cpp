@@ -62,9 +62,10 @@ constexpr ControlRow kHelpControls[] = {
      "the list shows it as two bets. Click \"Send\" to ESP all your bets to the host.",
      0, 2100, 7995, 975, kSystemColour, kSystemColour, &kSerif, Wraps},
     {"Label1(5)", ControlKind::Label,
-     "5. Clicking a runner also puts its number in the betting box. Each click on the word \"Amount\" adds "
-     "10T with the left mouse button or 50T with the right one, or you can type the amount. To remove a "
-     "bet, click it in the list, then click \"Delete\". \"Total Bet\" is what you pay the host.",
+     "5. Clicking a runner also puts its number in the betting box. Type the amount, or click the word "
+     "\"Amount\": the left mouse button adds 10T, the right 50T, the middle 100T; or Tab to it and press "
+     "Space, Shift+Space or Ctrl+Space for the same. To remove a bet, click it in the list, then click "
+     "\"Delete\". \"Total Bet\" is what you pay the host.",
      0, 3060, 7995, 975, kSystemColour, kSystemColour, &kSerif, Wraps},
     {"Label1(4)", ControlKind::Label,
      "6. Winnings are paid at the starting price: the odds when the race starts, set by the money bet on "

@@ -68,12 +68,14 @@ void MainWindow::setKeyboardOrder()
 {
     // The order a player works in: a bet, the list, sending, then reading
     // the race and the rest. Tab from the last goes back to the first. The
-    // runner slots come right after "Get Runners", since a player reads
-    // the runners right after fetching them; only one of them is a stop.
+    // quick stake comes just before the amount it adds to, as it stands
+    // above it: Shift+Tab from the amount reaches it. The runner slots come
+    // right after "Get Runners", since a player reads the runners right
+    // after fetching them; only one of them is a stop.
     std::vector<QWidget *> order;
     using namespace controlName;
-    for (const char *name : {kAmountField, kRunnerField, kBetTypeField, kAddButton, kBetList, kDeleteButton,
-                             kClearButton, kSendButton, kHostField, kFollowBox, kGetRunnersButton})
+    for (const char *name : {kAmountCaption, kAmountField, kRunnerField, kBetTypeField, kAddButton, kBetList,
+                             kDeleteButton, kClearButton, kSendButton, kHostField, kFollowBox, kGetRunnersButton})
         order.push_back(control<QWidget>(this, name));
     for (int i = 1; i <= kRunnerCount; ++i)
         order.push_back(control<QWidget>(this, runnerSlotName(i)));
@@ -92,6 +94,9 @@ void MainWindow::setKeyboardOrder()
         setTabOrder(order[i - 1], order[i]);
     for (QWidget *w : linkedOnly)
         w->setFocusPolicy(Qt::NoFocus);
+    // The window opens ready for typing an amount, not on the caption
+    // ahead of it.
+    control<QWidget>(this, kAmountField)->setFocus(Qt::OtherFocusReason);
 }
 
 void MainWindow::nameFields()

@@ -40,8 +40,8 @@ std::optional<RunnerDetails> RaceReader::runnerClicked(int index)
     return RunnerDetails{runnerDescription(runnerLines_, index), slots_[index].caption, numberText(index)};
 }
 
-// Where the lines not yet read begin: after the last experts line, else
-// after the line where the previous click stopped, else at the start.
+// Where this click reads from: after the last experts line, else after the
+// last line that contains the resume marker's text, else at the start.
 qsizetype RaceReader::unreadStart(const ChatSnapshot &chat) const
 {
     auto found = chat.lastLineContaining(expertsMarker());
@@ -52,8 +52,9 @@ qsizetype RaceReader::unreadStart(const ChatSnapshot &chat) const
 
 void RaceReader::readRunners(const QStringList &unread, const QString &host)
 {
-    // The host may still be printing: the next click starts from here even
-    // when the experts line has scrolled out of the chat by then.
+    // The host may still be printing: should the experts line scroll out
+    // of the chat before the next click, that click reads on after the
+    // third line from the end of this read, re-reading the last two.
     if (unread.size() > 3)
         resumeMarker_ = unread[unread.size() - 3];
     runnerLines_ = hostRunnerLines(unread, host);

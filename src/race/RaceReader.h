@@ -5,8 +5,10 @@
 //   1. takes a ChatSnapshot of it and rewrites the scratch file,
 //   2. works out the host's name for the window's host field (HostDetection),
 //   3. with a host named, reads the chat lines after the last experts line,
-//      else after the line where the previous click stopped reading (the
-//      resume marker), else from the start, and moves the resume marker on,
+//      else after the last line that contains the resume marker's text,
+//      else from the start; of a read of more than three lines, the third
+//      from the end becomes the resume marker, so the next click re-reads
+//      two lines, or starts after a later line that contains the same text,
 //   4. keeps the host's runner lines among them (RunnerLines),
 //   5. fills the runner slots from them; slot 0 is the header.
 // The chat lines themselves are not kept: each click reads its own.
@@ -70,10 +72,11 @@ public:
     // header: the header itself, an index outside the slots, an empty slot.
     std::optional<RunnerDetails> runnerClicked(int index);
 
+    // What the panel shows in the slots.
+    const RunnerSlots &slots() const { return slots_; }
     // Only tests read these two: the window sees them through runnerClicked() and the next click.
     const QStringList &runnerLines() const { return runnerLines_; }
     const QString &resumeMarker() const { return resumeMarker_; }
-    const RunnerSlots &slots() const { return slots_; }
 
 private:
     qsizetype unreadStart(const ChatSnapshot &chat) const;

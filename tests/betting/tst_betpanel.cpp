@@ -37,6 +37,8 @@ private Q_SLOTS:
     void pastedAmountSettlesAtOnce();
     void quickStake_data();
     void quickStake();
+    void quickStakeByKey_data();
+    void quickStakeByKey();
     void typedRunner_data();
     void typedRunner();
     void typedBetType_data();
@@ -155,11 +157,53 @@ void TestBetPanel::quickStake()
     QFETCH(QString, after);
     if (!before.isEmpty())
         driver().enter("BetAmount", before);
+    QWidget *focus = WindowDriver::focused();
     for (QChar b : presses) {
         const Qt::MouseButton button = b == u'R' ? Qt::RightButton : b == u'M' ? Qt::MiddleButton : Qt::LeftButton;
         QTest::mousePress(driver().control<QLabel>("AmountLabel(0)"), button);
     }
     QCOMPARE(driver().control<QLineEdit>("BetAmount")->text(), after);
+    QCOMPARE(WindowDriver::focused(), focus); // a click leaves the focus where it was
+}
+
+void TestBetPanel::quickStakeByKey_data()
+{
+    QTest::addColumn<QString>("typed"); // into the amount field, before Shift+Tab to the caption
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("after");
+    const auto row = [](const char *name, const char *typed, Qt::Key key, Qt::KeyboardModifiers modifiers,
+                        const char *after) {
+        QTest::newRow(name) << QString::fromLatin1(typed) << int(key) << int(modifiers) << QString::fromLatin1(after);
+    };
+    const Qt::KeyboardModifiers none;
+    row("first Space on empty field", "", Qt::Key_Space, none, "0");
+    row("first Ctrl+Enter on empty field", "", Qt::Key_Return, Qt::ControlModifier, "0");
+    row("Space adds 10", "30", Qt::Key_Space, none, "40");
+    row("Enter adds 10", "30", Qt::Key_Return, none, "40");
+    row("keypad Enter adds 10", "30", Qt::Key_Enter, Qt::KeypadModifier, "40");
+    row("Shift+Space adds 50", "30", Qt::Key_Space, Qt::ShiftModifier, "80");
+    row("Shift+Enter adds 50", "30", Qt::Key_Return, Qt::ShiftModifier, "80");
+    row("Ctrl+Space adds 100", "20", Qt::Key_Space, Qt::ControlModifier, "120");
+    row("Ctrl+Enter adds 100", "20", Qt::Key_Return, Qt::ControlModifier, "120");
+    row("Shift+Space near the cap", "999960", Qt::Key_Space, Qt::ShiftModifier, "999999");
+    row("typed cents settle first", "12.50", Qt::Key_Space, none, "22");
+    row("Ctrl+Shift+Space adds nothing", "30", Qt::Key_Space, Qt::ControlModifier | Qt::ShiftModifier, "30");
+}
+
+// The caption stands just before the amount in Tab's round; its keys add
+// what the mouse buttons add.
+void TestBetPanel::quickStakeByKey()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, after);
+    driver().typeInto("BetAmount", typed);
+    driver().key(Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(WindowDriver::focused()->objectName(), QStringLiteral("AmountLabel(0)"));
+    driver().key(Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(driver().text("BetAmount"), after);
 }
 
 void TestBetPanel::typedRunner_data()

@@ -159,17 +159,28 @@ void TestAccessibility::pressingARunnerShowsItsDetails()
 }
 
 // As left clicks do: the first press on the empty field gives 0, each
-// next one adds 10. The description tells the other buttons' stakes.
+// next one adds 10. The caption takes the keyboard's focus, and its
+// description tells the keys and the other buttons' stakes, and after a
+// key press the amount they led to.
 void TestAccessibility::pressingAmountAddsTheQuickStake()
 {
+    QAccessibleInterface *caption = accessible("AmountLabel(0)");
+    QVERIFY(caption->state().focusable);
     press("AmountLabel(0)");
     QCOMPARE(driver().text("BetAmount"), QStringLiteral("0"));
     press("AmountLabel(0)");
     press("AmountLabel(0)");
     QCOMPARE(driver().text("BetAmount"), QStringLiteral("20"));
-    const QString description = accessible("AmountLabel(0)")->text(QAccessible::Description);
-    for (const char *stake : {"10", "50", "100"})
-        QVERIFY2(description.contains(QLatin1String(stake)), qPrintable(description));
+    const QString description = caption->text(QAccessible::Description);
+    for (const char *told : {"10", "50", "100", "Space", "Shift", "Ctrl"})
+        QVERIFY2(description.contains(QLatin1String(told)), qPrintable(description));
+
+    driver().key(Qt::Key_Backtab, Qt::ShiftModifier);
+    QVERIFY(caption->state().focused);
+    driver().key(Qt::Key_Space, Qt::ShiftModifier);
+    QCOMPARE(driver().text("BetAmount"), QStringLiteral("70"));
+    QVERIFY2(caption->text(QAccessible::Description).startsWith(QLatin1String("The amount is 70.")),
+             qPrintable(caption->text(QAccessible::Description)));
 }
 
 void TestAccessibility::totalSaysWhatItIs()

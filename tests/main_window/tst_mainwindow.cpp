@@ -97,7 +97,7 @@ void TestMainWindow::tabOrder()
     QVERIFY(fixture.showActive());
     const QStringList order{"BetAmount", "HorseToBack", "BetType", "AddBets", "BetList", "DeleteBet", "ClearBet",
                             "SendBet", "HostName", "FollowListing", "GetRunners", "Help", "Command1", "StayOnTop",
-                            "BetAmount"};
+                            "AmountLabel(0)", "BetAmount"};
     QStringList visited{WindowDriver::focused()->objectName()}; // where the focus starts
     for (int i = 1; i < order.size(); ++i) {
         card.tab();
@@ -133,8 +133,8 @@ void TestMainWindow::betByKeyboardAlone()
     for (int i = 0; i < 8; ++i)
         card.tab();
     card.keys(bookie);
-    for (int i = 0; i < 6; ++i)
-        card.tab(); // past Follow, Get Runners, Help, Rules and On Top, round to the amount
+    for (int i = 0; i < 7; ++i)
+        card.tab(); // past Follow, Get Runners, Help, Rules, On Top and the quick stake, round to the amount
     card.keys(QStringLiteral("25.5"));
     card.tab();
     card.keys(QStringLiteral("7"));

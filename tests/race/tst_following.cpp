@@ -148,9 +148,9 @@ void TestFollowing::followReadsLeaveThePlayersWorkAlone()
     const QStringList bets = card().betLines();
     QCOMPARE(bets, QStringList{QStringLiteral("Bet 40 on 2 Win")});
     // The keyboard's runner stop on runner 2, back round from the amount
-    // past On Top, Rules and Help, then the next stake typed.
+    // past the quick stake, On Top, Rules and Help, then the next stake typed.
     card().typeInto("BetAmount", QString());
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 5; ++i)
         card().key(Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(test::WindowDriver::focused()->objectName(), QStringLiteral("Runner(1)"));
     card().key(Qt::Key_Down);
@@ -170,7 +170,7 @@ void TestFollowing::followReadsLeaveThePlayersWorkAlone()
     QCOMPARE(card().text("ThisHorse"), shown);
     QCOMPARE(card().text("FormDisp"), details);
     QCOMPARE(card().betLines(), bets);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 5; ++i)
         card().key(Qt::Key_Backtab, Qt::ShiftModifier);
     QCOMPARE(test::WindowDriver::focused()->objectName(), QStringLiteral("Runner(2)"));
 }

@@ -274,8 +274,8 @@ void TestRacePanel::readAndBetByKeyboardAlone()
     driver().key(Qt::Key_Return);
     QCOMPARE(text("ThisHorse"), QStringLiteral("2. Bluebell"));
     QVERIFY(text("FormDisp").endsWith(QStringLiteral("FormGuide: 3-3-2")));
-    for (int i = 0; i < 4; ++i)
-        driver().tab(); // Help, Rules, On Top, round to the amount
+    for (int i = 0; i < 5; ++i)
+        driver().tab(); // Help, Rules, On Top, the quick stake, round to the amount
     driver().keys(QStringLiteral("25"));
     for (int i = 0; i < 3; ++i)
         driver().tab(); // the runner is filled in already; the bet type stays Win
