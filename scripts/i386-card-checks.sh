@@ -6,6 +6,10 @@
 #     apostrophe;
 #   - Practice\racecard.exe, started as a double-click starts it, opens the
 #     card and the practice chat room;
+#   - the main card with the practice wadapi.dll beside it, the host listing
+#     at its own pace: with Follow ticked, one Get Runners click early in
+#     the listing fills every runner of the race and the host's name by
+#     the time the host is ready, with no other click;
 #   - the main card with the practice wadapi.dll beside it: Get Runners
 #     fills the runner slots and a click shows a runner's details; a bet
 #     typed as a player types it goes to the host, whose "Booked" answer
@@ -69,20 +73,6 @@ check_no_fault "practice card"
 [ -f "$cardir/Practice/DazaRovu.ini" ] || fail "the practice card kept no DazaRovu.ini in its folder"
 echo "   the card and the practice chat room opened; closed with exit status 0"
 
-echo "-- the card with the practice link beside it"
-cp "$cardir/Practice/wadapi.dll" "$cardir/"
-chat=$share/chat.txt
-: >"$chat"
-(cd "$cardir" && exec env WINEDEBUG=$card_debug WADAPI_PACE=0 WADAPI_SEED=5 WADAPI_ECHO=1 $loader ./racecard.exe \
-    >"$chat" 2>>"$card_output") &
-card=$!
-wait_for_windows "$caption" 1 || { check_no_fault "card"; fail "racecard.exe showed no window"; }
-sleep $((2 * settle))
-area=$(client_area)
-echo "   inside of the window: $area"
-[[ $area == 250x441+* ]] || fail "the window's inside is $area, not 250x441"
-left=$(cut -d+ -f2 <<<"$area")
-top=$(cut -d+ -f3 <<<"$area")
 # crop_sum W H X Y: a checksum of that part of the window in the last
 # screenshot.
 crop_sum() {
@@ -98,6 +88,71 @@ green_share() {
         -fill white -opaque '#C0FFC0' -fill black +opaque white -format '%[fx:int(100*mean)]' info:
 }
 
+echo "-- the card following the host's listing"
+cp "$cardir/Practice/wadapi.dll" "$cardir/"
+chat=$share/chat.txt
+follow_chat=$share/follow-chat.txt
+: >"$follow_chat"
+(cd "$cardir" && exec env WINEDEBUG=$card_debug WADAPI_PACE=1 WADAPI_SEED=5 WADAPI_ECHO=1 $loader ./racecard.exe \
+    >"$follow_chat" 2>>"$card_output") &
+card=$!
+wait_for_windows "$caption" 1 || { check_no_fault "following card"; fail "racecard.exe showed no window"; }
+sleep $((2 * settle))
+area=$(client_area)
+left=$(cut -d+ -f2 <<<"$area")
+top=$(cut -d+ -f3 <<<"$area")
+# The inside of the host's name field (30, 5940 twips; 3705 x 285), empty.
+host_before=$(crop_sum 230 11 8 400)
+# Follow (2655, 5715 twips) ticked, then Get Runners (30, 6270) clicked
+# once, as soon as the host has begun listing the first race.
+click_at $((left + 185)) $((top + 388))
+deadline=$((SECONDS + wait_limit))
+until grep -qa 'what our experts have to say' "$follow_chat"; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the host never began listing: $(tail -3 "$follow_chat")"
+    sleep 1
+done
+click_at $((left + 36)) $((top + 428))
+! grep -qa 'ready to accept your bets' "$follow_chat" || fail "the host was ready before the click: no listing left to follow"
+deadline=$((SECONDS + wait_limit))
+until grep -qa 'ready to accept your bets' "$follow_chat"; do
+    check_no_fault "following"
+    [ "$SECONDS" -lt "$deadline" ] || fail "the host never said it was ready: $(tail -3 "$follow_chat")"
+    sleep 1
+done
+# Two of the card's reads after the ready line: the last one finds it.
+sleep $((3 * 2 + settle))
+client_area >/dev/null
+convert "$work/screen.png" -crop "250x441+$left+$top" +repage "$share/card-following.png"
+# Each runner the host listed: its slot (1 to 10 on the left, 11 to 20 on
+# the right, rows of 180 twips from 240) no longer shows the window's green.
+listed=$(grep -a -o 'Horse #[0-9]*\.' "$follow_chat" | tr -dc '0-9\n' | sort -n | uniq)
+[ -n "$listed" ] || fail "no runners in the practice chat"
+for n in $listed; do
+    column=$(((n - 1) / 10))
+    row=$(((n - 1) % 10))
+    share_green=$(green_share 100 5 $((column * 127 + 10)) $((16 + 12 * row + 4)))
+    [ "$share_green" -lt 50 ] || fail "runner $n was listed but its slot is empty ($share_green % green)"
+done
+echo "   runners $(paste -sd' ' <<<"$listed") filled with one click"
+[ "$(crop_sum 230 11 8 400)" != "$host_before" ] || fail "Name of Bookie is still empty after following"
+echo "   Name of Bookie filled in"
+close_card
+check_no_fault "following card"
+
+echo "-- the card with the practice link beside it"
+# Follow stays ticked (RaceCard.ini); at pace 0 the one click sees the host
+# ready, so it reads nothing more by itself.
+: >"$chat"
+(cd "$cardir" && exec env WINEDEBUG=$card_debug WADAPI_PACE=0 WADAPI_SEED=5 WADAPI_ECHO=1 $loader ./racecard.exe \
+    >"$chat" 2>>"$card_output") &
+card=$!
+wait_for_windows "$caption" 1 || { check_no_fault "card"; fail "racecard.exe showed no window"; }
+sleep $((2 * settle))
+area=$(client_area)
+echo "   inside of the window: $area"
+[[ $area == 250x441+* ]] || fail "the window's inside is $area, not 250x441"
+left=$(cut -d+ -f2 <<<"$area")
+top=$(cut -d+ -f3 <<<"$area")
 # Get Runners (30, 6270 twips): with WADAPI_PACE=0 the first fetch shows
 # the host listing the runners up to its call for bets, and the next one
 # would close the betting, so it is clicked once. The slots (0, 240 twips,

@@ -61,6 +61,7 @@ const NamedControl kNamedControls[] = {
     {L"Runner", UIA_EditControlTypeId, "no edit named Runner"},
     {L"Name of Bookie", UIA_EditControlTypeId, "no edit named Name of Bookie"},
     {L"Bet Type", UIA_ComboBoxControlTypeId, "no combo box named Bet Type"},
+    {L"Follow the listing", UIA_CheckBoxControlTypeId, "no check box named Follow the listing"},
 };
 constexpr wchar_t kDetailsOf[] = L"Details of ";
 
