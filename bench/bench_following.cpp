@@ -1,7 +1,8 @@
 // Prints what following the host's listing costs: the card's CPU time per
 // minute of following over an evening's chat of about 1 MB, beside the CPU
 // time of one Get Runners click on the same chat. The host is still listing
-// at the end of the chat, so following goes on reading for the whole run.
+// at the end of the chat, and the wait for a new runner line has no limit
+// here, so following goes on reading for the whole run.
 //
 //   bench_following [SECONDS]   # how long to follow at the card's own pace; 30 by default
 //
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <vector>
 
 using namespace card;
@@ -63,7 +65,7 @@ double clickCpuMs(const QByteArray &chat, const QDir &folder)
 {
     ChatLibrary library(chat);
     ChatLink link(library);
-    MainWindow window(link, kSendPatience, folder);
+    MainWindow window(link, kSendPatience, folder, kFollowPace);
     window.show();
     auto *getRunners = window.findChild<QPushButton *>(QString::fromLatin1(controlName::kGetRunnersButton));
     std::vector<double> times;
@@ -105,7 +107,8 @@ int main(int argc, char **argv)
                 quick.wallMs / 1000, quick.reads, perRead, perRead / click);
 
     // At the card's own pace, as a player runs it.
-    const Following real = follow(chat, kFollowPace, seconds * 1000, dir.path());
+    const Following real =
+        follow(chat, FollowPace{kFollowPace.readEveryMs, std::numeric_limits<int>::max()}, seconds * 1000, dir.path());
     const double perMinute = real.cpuMs * 60000 / real.wallMs;
     std::printf("following at the card's pace (a read every %d ms) for %.1f s: %d reads, %.1f ms CPU,"
                 " %.1f ms CPU a minute = %.3f %% of one core (goal: at most 1 %%); one click costs %.2f ms\n",

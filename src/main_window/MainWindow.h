@@ -32,7 +32,7 @@ public:
     // kFollowPace for following the listing. The settings file, the
     // preferences file and the scratch file live in workFolder.
     MainWindow(ChatLink &link, const SendPatience &sendPatience, const QDir &workFolder,
-               const FollowPace &followPace = kFollowPace, QWidget *parent = nullptr);
+               const FollowPace &followPace, QWidget *parent = nullptr);
     ~MainWindow() override;
 
     // Tells the player, once, when the chat cannot be reached.

@@ -23,7 +23,7 @@ int runRaceCard(QApplication &app, const QDir &workFolder, const std::function<v
     // The library outlives the link, and the link the window.
     LoadedLinkLibrary library;
     ChatLink link(library);
-    MainWindow window(link, kSendPatience, workFolder);
+    MainWindow window(link, kSendPatience, workFolder, kFollowPace);
     // Closing the main window ends the program, whatever else is open.
     QObject::connect(&window, &MainWindow::shutDown, &app, &QCoreApplication::quit);
     if (beforeShow)
