@@ -93,7 +93,9 @@ cp "$cardir/Practice/wadapi.dll" "$cardir/"
 chat=$share/chat.txt
 follow_chat=$share/follow-chat.txt
 : >"$follow_chat"
-(cd "$cardir" && exec env WINEDEBUG=$card_debug WADAPI_PACE=1 WADAPI_SEED=5 WADAPI_ECHO=1 $loader ./racecard.exe \
+# Three seconds a line: the listing must outlast Wine's start of the card
+# here, which takes a minute or more.
+(cd "$cardir" && exec env WINEDEBUG=$card_debug WADAPI_PACE=3 WADAPI_SEED=5 WADAPI_ECHO=1 $loader ./racecard.exe \
     >"$follow_chat" 2>>"$card_output") &
 card=$!
 wait_for_windows "$caption" 1 || { check_no_fault "following card"; fail "racecard.exe showed no window"; }
@@ -113,6 +115,7 @@ until grep -qa 'what our experts have to say' "$follow_chat"; do
 done
 click_at $((left + 36)) $((top + 428))
 ! grep -qa 'ready to accept your bets' "$follow_chat" || fail "the host was ready before the click: no listing left to follow"
+echo "   Get Runners clicked once, with $(grep -ac 'Horse #' "$follow_chat") runners listed so far"
 deadline=$((SECONDS + wait_limit))
 until grep -qa 'ready to accept your bets' "$follow_chat"; do
     check_no_fault "following"

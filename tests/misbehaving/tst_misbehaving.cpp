@@ -196,7 +196,9 @@ void TestMisbehaving::followingOverAMisbehavingLibrary()
     if (delivers) {
         QCOMPARE(card.slot(1)->text(), QStringLiteral("1. Dobbin"));
         QVERIFY2(followed >= kPace.quietLimitMs, qPrintable(QString::number(followed)));
-        QVERIFY2(made >= 3 && made <= followed / kPace.readEveryMs + 1, qPrintable(QString::number(made)));
+        // The click's read and at least one of following's, never more
+        // often than the pace.
+        QVERIFY2(made >= 2 && made <= followed / kPace.readEveryMs + 1, qPrintable(QString::number(made)));
     } else {
         QCOMPARE(made, 1); // the click's own
     }
