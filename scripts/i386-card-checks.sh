@@ -88,21 +88,30 @@ green_share() {
         -fill white -opaque '#C0FFC0' -fill black +opaque white -format '%[fx:int(100*mean)]' info:
 }
 
+# start_main_card PACE CHAT: racecard.exe in its folder with the practice
+# library at PACE seconds a line, the chat echoed into CHAT; sets area, left
+# and top to the window's inside.
+start_main_card() {
+    : >"$2"
+    (cd "$cardir" && exec env WINEDEBUG=$card_debug WADAPI_PACE=$1 WADAPI_SEED=5 WADAPI_ECHO=1 $loader ./racecard.exe \
+        >"$2" 2>>"$card_output") &
+    card=$!
+    wait_for_windows "$caption" 1 || { check_no_fault "card"; fail "racecard.exe showed no window"; }
+    sleep $((2 * settle))
+    area=$(client_area)
+    echo "   inside of the window: $area"
+    [[ $area == 250x441+* ]] || fail "the window's inside is $area, not 250x441"
+    left=$(cut -d+ -f2 <<<"$area")
+    top=$(cut -d+ -f3 <<<"$area")
+}
+
 echo "-- the card following the host's listing"
 cp "$cardir/Practice/wadapi.dll" "$cardir/"
 chat=$share/chat.txt
 follow_chat=$share/follow-chat.txt
-: >"$follow_chat"
 # Three seconds a line: the listing must outlast Wine's start of the card
 # here, which takes a minute or more.
-(cd "$cardir" && exec env WINEDEBUG=$card_debug WADAPI_PACE=3 WADAPI_SEED=5 WADAPI_ECHO=1 $loader ./racecard.exe \
-    >"$follow_chat" 2>>"$card_output") &
-card=$!
-wait_for_windows "$caption" 1 || { check_no_fault "following card"; fail "racecard.exe showed no window"; }
-sleep $((2 * settle))
-area=$(client_area)
-left=$(cut -d+ -f2 <<<"$area")
-top=$(cut -d+ -f3 <<<"$area")
+start_main_card 3 "$follow_chat"
 # The inside of the host's name field (30, 5940 twips; 3705 x 285), empty.
 host_before=$(crop_sum 230 11 8 400)
 # Follow (2655, 5715 twips) ticked, then Get Runners (30, 6270) clicked
@@ -145,17 +154,7 @@ check_no_fault "following card"
 echo "-- the card with the practice link beside it"
 # Follow stays ticked (RaceCard.ini); at pace 0 the one click sees the host
 # ready, so it reads nothing more by itself.
-: >"$chat"
-(cd "$cardir" && exec env WINEDEBUG=$card_debug WADAPI_PACE=0 WADAPI_SEED=5 WADAPI_ECHO=1 $loader ./racecard.exe \
-    >"$chat" 2>>"$card_output") &
-card=$!
-wait_for_windows "$caption" 1 || { check_no_fault "card"; fail "racecard.exe showed no window"; }
-sleep $((2 * settle))
-area=$(client_area)
-echo "   inside of the window: $area"
-[[ $area == 250x441+* ]] || fail "the window's inside is $area, not 250x441"
-left=$(cut -d+ -f2 <<<"$area")
-top=$(cut -d+ -f3 <<<"$area")
+start_main_card 0 "$chat"
 # Get Runners (30, 6270 twips): with WADAPI_PACE=0 the first fetch shows
 # the host listing the runners up to its call for bets, and the next one
 # would close the betting, so it is clicked once. The slots (0, 240 twips,
