@@ -89,7 +89,7 @@ void TestFollowing::hostPrints(qsizetype shown)
     requestsWhenReady_ = -1;
     link().onGetAllText = [this] {
         QByteArray chat;
-        for (qsizetype i = 0; i < std::min(shown_, listing_.size()); ++i)
+        for (qsizetype i = 0; i < std::min<qsizetype>(shown_, listing_.size()); ++i)
             chat += listing_[i];
         link().chatText = chat;
         if (saysReady(chat) && requestsWhenReady_ < 0)
@@ -194,7 +194,10 @@ void TestFollowing::noReadWhileASendIsUnderWay()
     const qsizetype firstTry = calls.indexOf(QStringLiteral("DapiCommunicate"));
     const qsizetype lastTry = calls.lastIndexOf(QStringLiteral("DapiCommunicate"));
     QVERIFY(!calls.mid(firstTry, lastTry - firstTry).contains(QStringLiteral("DapiGetAllText")));
-    QCOMPARE(link().sentTexts(), QStringList(9, QStringLiteral("Bet 25 on 1 Win")));
+    QStringList tried;
+    for (int i = 0; i < 9; ++i)
+        tried << QStringLiteral("Bet 25 on 1 Win");
+    QCOMPARE(link().sentTexts(), tried);
     QVERIFY(!fixture_->window().findChild<QWidget *>(QStringLiteral("BetsNotSent")));
     // Following takes up the listing again once the bet has gone.
     QTRY_VERIFY_WITH_TIMEOUT(link().calls.lastIndexOf(QStringLiteral("DapiGetAllText")) > lastTry, 5000);

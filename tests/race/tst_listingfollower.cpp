@@ -11,6 +11,8 @@
 
 using namespace card;
 Q_DECLARE_METATYPE(card::FollowEnd)
+Q_DECLARE_METATYPE(card::ListingRead)
+Q_DECLARE_METATYPE(std::vector<card::ListingRead>)
 
 namespace {
 
@@ -38,6 +40,7 @@ const ListingRead kNoChat{};
 class TestListingFollower : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() { qRegisterMetaType<card::FollowEnd>(); } // for QSignalSpy under Qt 5
     void stopsWhenTheListingIsOver_data();
     void stopsWhenTheListingIsOver();
     void clickThatFindsTheListingOverStartsNothing();
