@@ -17,6 +17,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <memory>
+
 using card::LinkChoice;
 using card::LinkFileState;
 
@@ -31,42 +33,45 @@ class TestLinkLibrarySearch : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase();
-    void cleanupTestCase();
+    void init();
+    void cleanup();
     void order_data();
     void order();
     void runningProgramsSeen();
 
 private:
-    QString folder(const QString &key) const { return root_.filePath(key); }
+    QString folder(const QString &key) const { return root_->filePath(key); }
     // Puts a copy of file in folder key under name (the link library's by
-    // default), or takes it away with an empty file.
+    // default); nothing for an empty file.
     bool place(const QString &key, const QString &file, const QString &name = kName) const;
 
-    QTemporaryDir root_;
+    // Fresh for every row: Windows keeps a loaded library's file from being
+    // removed, and a path once loaded stays bound to that library.
+    std::unique_ptr<QTemporaryDir> root_;
     QString startFolder_;
 };
 
 bool TestLinkLibrarySearch::place(const QString &key, const QString &file, const QString &name) const
 {
-    const QString target = QDir(folder(key)).filePath(name);
-    QFile::remove(target);
-    return file.isEmpty() || QFile::copy(file, target);
+    return file.isEmpty() || QFile::copy(file, QDir(folder(key)).filePath(name));
 }
 
 void TestLinkLibrarySearch::initTestCase()
 {
-    QVERIFY(root_.isValid());
-    // A chosen file of each kind in a folder of its own: once loaded, a
-    // path stays bound to the library first loaded from it.
-    for (const char *key : {"card", "remembered", "client", "chosen practice", "chosen lacking", "chosen other name",
-                            "named", "current"})
-        QVERIFY(QDir(root_.path()).mkpath(QLatin1String(key)));
-    QVERIFY(place(QStringLiteral("current"), card::test::kPracticeLibrary));
     startFolder_ = QDir::currentPath();
+}
+
+void TestLinkLibrarySearch::init()
+{
+    root_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(root_->isValid());
+    for (const char *key : {"card", "remembered", "client", "chosen", "named", "current"})
+        QVERIFY(QDir(root_->path()).mkpath(QLatin1String(key)));
+    QVERIFY(place(QStringLiteral("current"), card::test::kPracticeLibrary));
     QVERIFY(QDir::setCurrent(folder(QStringLiteral("current"))));
 }
 
-void TestLinkLibrarySearch::cleanupTestCase()
+void TestLinkLibrarySearch::cleanup()
 {
     QDir::setCurrent(startFolder_);
 }
@@ -145,9 +150,8 @@ void TestLinkLibrarySearch::order()
     QVERIFY(place(QStringLiteral("client"), running ? practice : QString()));
     const QString chosenFile = chosen == QLatin1String("lacking") ? kLacking : practice;
     const QString chosenName = chosen == QLatin1String("other name") ? QStringLiteral("other.dll") : kName;
-    const QString chosenFolder = QStringLiteral("chosen ") + chosen;
     if (!chosen.isEmpty())
-        QVERIFY(place(chosenFolder, chosenFile, chosenName));
+        QVERIFY(place(QStringLiteral("chosen"), chosenFile, chosenName));
     QVERIFY(place(QStringLiteral("named"), named == QLatin1String("practice") ? practice : QString()));
 
     card::LinkSearch search;
@@ -155,7 +159,7 @@ void TestLinkLibrarySearch::order()
     if (!remembered.isEmpty())
         search.remembered = QDir(folder(QStringLiteral("remembered"))).filePath(kName);
     if (!chosen.isEmpty())
-        search.chosen = QDir(folder(chosenFolder)).filePath(chosenName);
+        search.chosen = QDir(folder(QStringLiteral("chosen"))).filePath(chosenName);
     if (!named.isEmpty())
         search.commandLine = QDir(folder(QStringLiteral("named"))).filePath(kName);
     // The card itself and the chat client run; a program started from the
@@ -170,8 +174,6 @@ void TestLinkLibrarySearch::order()
 
     QCOMPARE(int(choice.step), step);
     QCOMPARE(int(choice.from), from);
-    if (where == QLatin1String("chosen"))
-        where = chosenFolder;
     QCOMPARE(where.isEmpty() ? QString() : QFileInfo(choice.path).absolutePath(),
              where.isEmpty() ? QString() : folder(where));
     QCOMPARE(choice.remember, remember);
