@@ -7,7 +7,7 @@
 #include <windows.h>
 #include <tlhelp32.h>
 
-#include <memory>
+#include <iterator>
 #include <vector>
 #elif defined(Q_OS_LINUX)
 #include <sys/stat.h>

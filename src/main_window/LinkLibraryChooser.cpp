@@ -6,9 +6,16 @@
 #include "link/SwappableLinkLibrary.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QtWidgets/qtwidgetsglobal.h>
+
+#if QT_CONFIG(filedialog)
+#include <QFileDialog>
+#elif defined(Q_OS_WIN)
+#include <windows.h>
+#include <commdlg.h>
+#endif
 
 #include <memory>
 
@@ -83,15 +90,40 @@ void LinkLibraryChooser::locate()
     if (library_.available())
         return;
     const QString name = QString::fromLatin1(kLinkLibraryName);
-    auto *dialog = new QFileDialog(&window_, tr("Locate the chat link library, %1").arg(name));
+    const QString title = tr("Locate the chat link library, %1").arg(name);
+    const QString filter = tr("Chat link library (%1)").arg(name);
+#if QT_CONFIG(filedialog)
+    auto *dialog = new QFileDialog(&window_, title);
     dialog->setObjectName(QStringLiteral("LocateLinkLibrary"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
-    dialog->setNameFilter(tr("Chat link library (%1)").arg(name));
+    dialog->setNameFilter(filter);
     connect(dialog, &QFileDialog::fileSelected, this, &LinkLibraryChooser::take);
     connect(dialog, &QFileDialog::rejected, this, [this] { window_.warnIfLinkMissing(); });
     dialog->open();
+#elif defined(Q_OS_WIN)
+    // The players' Qt is built without its own file dialog: Windows' own
+    // serves, and is what players know. It keeps the current folder, where
+    // the settings file lives, as it was.
+    std::wstring file(32768, L'\0');
+    const std::wstring titleText = title.toStdWString();
+    std::wstring filterText = filter.toStdWString() + L'\0' + name.toStdWString() + L'\0';
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = reinterpret_cast<HWND>(window_.winId());
+    dialog.lpstrFilter = filterText.c_str();
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = DWORD(file.size());
+    dialog.lpstrTitle = titleText.c_str();
+    dialog.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_NOCHANGEDIR | OFN_HIDEREADONLY | OFN_EXPLORER;
+    if (GetOpenFileNameW(&dialog))
+        take(QDir::fromNativeSeparators(QString::fromWCharArray(file.c_str())));
+    else
+        window_.warnIfLinkMissing();
+#else
+    window_.warnIfLinkMissing(tr("This race card has no file dialog: copy %1 beside it.").arg(name));
+#endif
 }
 
 void LinkLibraryChooser::take(const QString &path)

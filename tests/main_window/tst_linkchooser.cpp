@@ -18,10 +18,13 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QtWidgets/qtwidgetsglobal.h>
+#if QT_CONFIG(filedialog)
+#include <QFileDialog>
+#endif
 
 #include <memory>
 
@@ -112,6 +115,7 @@ QMessageBox *TestLinkChooser::notice(const char *name) const
 
 void TestLinkChooser::typeIntoFileDialog(const QString &path) const
 {
+#if QT_CONFIG(filedialog)
     QFileDialog *dialog = nullptr;
     QVERIFY(QTest::qWaitFor([&] {
         dialog = fixture_->window().findChild<QFileDialog *>(QStringLiteral("LocateLinkLibrary"));
@@ -122,6 +126,9 @@ void TestLinkChooser::typeIntoFileDialog(const QString &path) const
     QTest::keyClicks(field, QDir::toNativeSeparators(path));
     QTest::keyClick(field, Qt::Key_Return);
     QVERIFY(QTest::qWaitFor([&] { return !fixture_->window().findChild<QFileDialog *>(QStringLiteral("LocateLinkLibrary")); }));
+#else
+    Q_UNUSED(path);
+#endif
 }
 
 void TestLinkChooser::yesOpensTheLinkAndIsRemembered()
@@ -153,6 +160,10 @@ void TestLinkChooser::noThenLocateRefusesAWrongFileThenTakesTheRight()
     QVERIFY(missing);
     QVERIFY(!library_->available());
 
+#if !QT_CONFIG(filedialog)
+    QSKIP("This Qt has no file dialog of its own: the card opens Windows' own, driven from outside on the "
+          "virtual screen");
+#endif
     // A file named as the library but lacking an entry point: said, nothing loaded.
     click(missing->findChild<QAbstractButton *>(QStringLiteral("LocateLinkLibrary")));
     typeIntoFileDialog(elsewhere_.filePath(kName));
