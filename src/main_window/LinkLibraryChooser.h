@@ -3,9 +3,10 @@
 // that the chat cannot be reached, where the file is. A library the player
 // confirms or chooses is loaded from where it lies, the link opened over it
 // at once (InitDDE, then DapiRegister, as at start-up), and remembered in
-// the preferences file for the next start. Both questions are window-modal
-// but opened without a nested event loop, so the window's events and a
-// test's clicks reach them as a player's do.
+// the preferences file for the next start. The question and Qt's file
+// dialog are window-modal but opened without a nested event loop, so a
+// test's clicks reach them as a player's do; where Qt is built without its
+// file dialog (the players' Windows build), Windows' own is used instead.
 #pragma once
 
 #include "link/LinkLibrarySearch.h"
