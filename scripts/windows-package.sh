@@ -211,7 +211,7 @@ wanted=$(grep -o 'resolve("[A-Za-z]*")' <<<"$loader_source" | sed 's/resolve("\(
 dump=$($objdump -p "$pkg/Practice/wadapi.dll") || fail "objdump cannot read Practice/wadapi.dll"
 exports=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$dump" | sed -n 's/^[[:space:]]*\[ *[0-9]*\] //p' | sort)
 [ "$exports" = "$wanted" ] || fail "the practice wadapi.dll exports $(echo $exports), not $(echo $wanted)"
-echo "Checked $(wc -l <<<"$programs") programs and ${#checked[@]} programs and DLLs they load: all $bits-bit, every import beside its program or part of Windows."
+echo "Checked $(wc -l <<<"$programs") programs and $(wc -l <<<"$reached") programs and DLLs they load: all $bits-bit, every import beside its program or part of Windows."
 echo "Practice wadapi.dll exports:" $exports
 
 rm -f "$out/$name.zip"
