@@ -45,6 +45,7 @@ private Q_SLOTS:
     void cleanup();
     void yesOpensTheLinkAndIsRemembered();
     void noThenLocateRefusesAWrongFileThenTakesTheRight();
+    void aRememberedLibraryGoneIsToldWithTheSameChoices();
 
 private:
     // The card as start-up leaves it when the search offers the client's library.
@@ -186,6 +187,24 @@ void TestLinkChooser::noThenLocateRefusesAWrongFileThenTakesTheRight()
                 return false;
         return true;
     }));
+}
+
+void TestLinkChooser::aRememberedLibraryGoneIsToldWithTheSameChoices()
+{
+    LinkSearch search;
+    search.cardFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/nothing-here");
+    search.remembered = QDir(elsewhere_.path()).filePath(QStringLiteral("moved/") + kName);
+    const LinkChoice choice = chooseLinkLibrary(search);
+    auto *chooser = new LinkLibraryChooser(fixture_->window(), *library_, fixture_->chatLink(),
+                                           work_.filePath(QLatin1String(kPreferencesFile)));
+    QVERIFY(fixture_->showActive());
+    chooser->begin(choice);
+    QMessageBox *missing = notice("LinkMissing");
+    QVERIFY(missing);
+    QVERIFY2(missing->text().contains(QStringLiteral("is not there any more")), qPrintable(missing->text()));
+    QVERIFY(missing->text().contains(QDir::toNativeSeparators(search.remembered)));
+    QVERIFY(missing->findChild<QAbstractButton *>(QStringLiteral("LocateLinkLibrary")));
+    QVERIFY(!library_->available());
 }
 
 QTEST_MAIN(TestLinkChooser)
