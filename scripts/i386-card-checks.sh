@@ -4,8 +4,8 @@
 # virtual screen, as a player meets it.
 #   - unpacked into a folder whose name has non-ASCII letters and an
 #     apostrophe;
-#   - Practice\racecard.exe, started as a double-click starts it, opens the
-#     card and the practice chat room;
+#   - Practice.exe, started as a double-click starts it, opens the card and
+#     the practice chat room;
 #   - the main card with the practice wadapi.dll beside it, the host listing
 #     at its own pace: with Follow ticked, one Get Runners click early in
 #     the listing fills every runner of the race and the host's name by
@@ -61,13 +61,13 @@ mkdir -p "$folder"
 unzip -q "$share/racecard-win32.zip" -d "$folder"
 cardir="$folder/racecard-win32"
 
-echo "-- the Practice folder's racecard.exe, double-clicked"
+echo "-- the practice launcher, double-clicked"
 # As Explorer starts it: through the shell, in its own folder, with no
 # console, so the practice library opens its chat room window.
-(cd "$cardir/Practice" && exec env WINEDEBUG=$card_debug $loader start /wait racecard.exe >>"$card_output" 2>&1) &
+(cd "$cardir" && exec env WINEDEBUG=$card_debug $loader start /wait Practice.exe >>"$card_output" 2>&1) &
 card=$!
-wait_for_windows "$caption" 1 || { check_no_fault "practice card"; fail "the practice racecard.exe did not start"; }
-wait_for_windows "Practice chat room" 1 || fail "the practice racecard.exe showed no practice chat room"
+wait_for_windows "$caption" 1 || { check_no_fault "practice card"; fail "Practice.exe started no card"; }
+wait_for_windows "Practice chat room" 1 || fail "Practice.exe's card showed no practice chat room"
 close_card
 check_no_fault "practice card"
 [ -f "$cardir/Practice/DazaRovu.ini" ] || fail "the practice card kept no DazaRovu.ini in its folder"

@@ -4,17 +4,20 @@
 #
 #   racecard-win32/
 #     racecard.exe, the Qt and MinGW DLLs, platforms/, styles/
+#     Practice.exe          the practice launcher (plain Win32, no Qt): starts
+#                           racecard.exe with Practice\wadapi.dll named on its
+#                           command line, in the Practice folder
 #     README.txt            how to play beside the chat client
-#     Practice/             the practice meeting, kept apart from the real
-#                           link: the same program and DLLs again, with the
-#                           practice wadapi.dll, so that a double-click on
-#                           its racecard.exe opens the practice meeting
+#     Practice/             the practice wadapi.dll and README.txt, kept apart
+#                           from the card, which never finds it by itself; the
+#                           practice meeting's own DazaRovu.ini goes here
 #
 # Then it checks the zip: no program or DLL holds an instruction newer
 # than SSE2 (scripts/check-instructions.sh), the programs and DLLs are of
 # the right bitness, every import of each program, and of each DLL and Qt
 # plugin it loads, resolves as Windows resolves it (the program's own
-# folder, then Windows' own DLLs), each racecard.exe carries its manifest,
+# folder, then Windows' own DLLs; the practice library, which the card loads
+# from its own folder, from that folder), each program carries its manifest,
 # and the practice DLL exports exactly the six names the race card asks for.
 #
 #   scripts/windows-package.sh [OUTPUT_DIR]   # default: the work tree
@@ -51,7 +54,7 @@ if [ -z "$build" ]; then
         -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-$arch.cmake -DCMAKE_PREFIX_PATH="$qt" \
         -DRACECARD_QT_MAJOR=5 -DRACECARD_BUILD_TESTS=OFF -DRACECARD_BUILD_BENCH=OFF >/dev/null
 fi
-cmake --build $build --parallel "$(nproc)" --target racecard wadapi
+cmake --build $build --parallel "$(nproc)" --target racecard wadapi practice_launcher
 
 stage=$(mktemp -d)
 trap 'rm -rf "$stage"' EXIT
@@ -75,13 +78,11 @@ place_card() {
 }
 
 place_card "$pkg"
-# The practice meeting: a second copy of the program beside the practice
-# library, so that the race card a player starts from the main folder only
-# ever talks to the chat client's own wadapi.dll. It has its own copy of
-# the DLLs, since Windows looks for a program's DLLs in its own folder: a
-# player double-clicks it like any program.
-place_card "$pkg/Practice"
+# The practice meeting: the practice library in a folder of its own, which
+# the card never searches, and the launcher that names it to the card.
+mkdir -p "$pkg/Practice"
 cp $build/bin/wadapi.dll "$pkg/Practice/"
+cp $build/bin/Practice.exe "$pkg/"
 cp packaging/windows/README.txt "$pkg/README.txt"
 cp packaging/windows/Practice.txt "$pkg/Practice/README.txt"
 # Players open these in Notepad.
@@ -148,17 +149,23 @@ beside() {
     done
     return 1
 }
-# check_program EXE: what a player's double-click on EXE loads, resolved as
-# Windows resolves it: the program, the DLLs it imports, and the DLLs that
-# Qt and the card load from the program's folder (the platform plugin, the
-# style, wadapi.dll); each of their imports from the program's own folder
-# or Windows itself, and no other folder of the zip.
+# check_program EXE [LIBRARY]: what a player's double-click on EXE loads,
+# resolved as Windows resolves it: the program, the DLLs it imports, and,
+# for the race card, the DLLs that Qt and the card load from the program's
+# folder (the platform plugin, the style, wadapi.dll); each of their imports
+# from the program's own folder or Windows itself, and no other folder of
+# the zip. LIBRARY is a link library the card loads from its own folder,
+# where its imports are looked for first.
 check_program() {
     local exe=$1 dir bin dll lib imports queue seen
     dir=$(dirname "$exe")
-    [ -f "$dir/platforms/qwindows.dll" ] || fail "${exe#"$pkg"/} has no platforms/qwindows.dll beside it"
-    queue=("$exe" "$dir"/platforms/*.dll "$dir"/styles/*.dll)
-    [ -f "$dir/wadapi.dll" ] && queue+=("$dir/wadapi.dll")
+    queue=("$exe")
+    if [ "${exe##*/}" = racecard.exe ]; then
+        [ -f "$dir/platforms/qwindows.dll" ] || fail "${exe#"$pkg"/} has no platforms/qwindows.dll beside it"
+        queue+=("$dir"/platforms/*.dll "$dir"/styles/*.dll)
+        [ -f "$dir/wadapi.dll" ] && queue+=("$dir/wadapi.dll")
+    fi
+    [ -n "${2:-}" ] && queue+=("$2")
     seen=" "
     for bin in "${queue[@]}"; do seen+="${bin,,} "; done
     while [ ${#queue[@]} -gt 0 ]; do
@@ -170,7 +177,7 @@ check_program() {
         while read -r dll; do
             [ -n "$dll" ] || continue
             system_dll "$dll" && continue
-            lib=$(beside "$dir" "$dll") ||
+            lib=$( ([ "$bin" = "${2:-}" ] && beside "$(dirname "$bin")" "$dll") || beside "$dir" "$dll") ||
                 fail "${bin#"$pkg"/} imports $dll, which is neither beside ${exe#"$pkg"/} nor part of Windows"
             case $seen in *" ${lib,,} "*) continue ;; esac
             seen+="${lib,,} "
@@ -185,13 +192,15 @@ programs=$(find "$pkg" -iname '*.exe' | sort)
 while read -r exe; do
     check_program "$exe"
 done <<<"$programs"
+# The practice launcher starts racecard.exe, which loads Practice\wadapi.dll.
+check_program "$pkg/racecard.exe" "$pkg/Practice/wadapi.dll"
 # Every program and DLL in the zip was reached from a program, so none went
 # unchecked.
 everything=$(find "$pkg" -iname '*.exe' -o -iname '*.dll' | sort)
 reached=$(printf '%s\n' "${checked[@]}" | sort -u)
 unreached=$(comm -23 <(echo "$everything") <(echo "$reached"))
 [ -z "$unreached" ] || fail "no program loads ${unreached//$pkg\//}"
-# Each card carries its manifest: run with the player's own rights.
+# Each program carries its manifest: run with the player's own rights.
 while read -r exe; do
     grep -q 'requestedExecutionLevel level="asInvoker"' "$exe" || fail "${exe#"$pkg"/} carries no application manifest"
 done <<<"$programs"
@@ -202,7 +211,7 @@ wanted=$(grep -o 'resolve("[A-Za-z]*")' <<<"$loader_source" | sed 's/resolve("\(
 dump=$($objdump -p "$pkg/Practice/wadapi.dll") || fail "objdump cannot read Practice/wadapi.dll"
 exports=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$dump" | sed -n 's/^[[:space:]]*\[ *[0-9]*\] //p' | sort)
 [ "$exports" = "$wanted" ] || fail "the practice wadapi.dll exports $(echo $exports), not $(echo $wanted)"
-echo "Checked $(wc -l <<<"$programs") programs and ${#checked[@]} programs and DLLs they load: all $bits-bit, every import beside its program or part of Windows."
+echo "Checked $(wc -l <<<"$programs") programs and $(wc -l <<<"$reached") programs and DLLs they load: all $bits-bit, every import beside its program or part of Windows."
 echo "Practice wadapi.dll exports:" $exports
 
 rm -f "$out/$name.zip"

@@ -8,7 +8,7 @@
 #     Get Runners fills the runner slots;
 #   - closing it writes DazaRovu.ini in the folder it runs in, and the
 #     program ends with exit status 0 after every close;
-#   - given the 64-bit package, the Practice folder's racecard.exe, started
+#   - given the 64-bit package, its practice launcher Practice.exe, started
 #     as a double-click starts it (with nothing in the environment), opens
 #     the race card and the practice chat room from the zip's own files.
 #
@@ -89,20 +89,20 @@ echo "   inside of the window: $area"
 [[ $area == 375x662+* ]] || fail "at 144 dpi the window's inside is $area, not 375x662"
 
 if [ -n "$package" ]; then
-    echo "-- the package's practice card, double-clicked"
+    echo "-- the package's practice launcher, double-clicked"
     unzip -q "$package" -d "$work/package"
     practice=$(find "$work/package" -maxdepth 2 -type d -name Practice)
     # As Explorer starts it: through the shell, in its own folder, with no
     # console and nothing from the build tree or the environment, so the
     # zip's own files must be enough. /wait hands back its exit status.
-    (cd "$practice" && exec env -u WINEPATH -u WINEQT_PLUGIN_PATH -u WINEQT_QPA_FONTDIR \
+    (cd "$practice/.." && exec env -u WINEPATH -u WINEQT_PLUGIN_PATH -u WINEQT_QPA_FONTDIR \
         -u WADAPI_PACE -u WADAPI_SEED -u WADAPI_ECHO \
-        $loader start /wait racecard.exe >/dev/null 2>&1) &
+        $loader start /wait Practice.exe >/dev/null 2>&1) &
     card=$!
-    wait_for_windows "$caption" 1 || fail "the practice racecard.exe did not start"
-    wait_for_windows "Practice chat room" 1 || fail "the practice racecard.exe showed no practice chat room"
+    wait_for_windows "$caption" 1 || fail "Practice.exe started no card"
+    wait_for_windows "Practice chat room" 1 || fail "Practice.exe's card showed no practice chat room"
     close_card
     [ -f "$practice/DazaRovu.ini" ] || fail "the practice card did not keep its settings in the Practice folder"
-    echo "   the race card and the practice chat room open from the Practice folder's racecard.exe"
+    echo "   the race card and the practice chat room open from Practice.exe"
 fi
 echo "racecard.exe under Wine: all checks passed"

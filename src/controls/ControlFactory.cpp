@@ -242,7 +242,7 @@ void setOpaque(QWidget *label, bool opaque)
     label->setAutoFillBackground(opaque);
 }
 
-void showNotice(QWidget *window, const char *name, const QString &text)
+QMessageBox *showNotice(QWidget *window, const char *name, const QString &text)
 {
     const QString objectName = QString::fromLatin1(name);
     if (auto *old = window->findChild<QMessageBox *>(objectName))
@@ -252,6 +252,7 @@ void showNotice(QWidget *window, const char *name, const QString &text)
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setModal(false);
     box->show();
+    return box;
 }
 
 } // namespace card

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+class QMessageBox;
+
 namespace card {
 
 QFont cardFont(const FontRow &row);
@@ -27,8 +29,9 @@ void createControls(QWidget *parent, std::span<const ControlRow> rows);
 void setOpaque(QWidget *label, bool opaque);
 
 // Shows a warning beside window that does not block it, closing an earlier
-// one of the same name first.
-void showNotice(QWidget *window, const char *name, const QString &text);
+// one of the same name first. Returns the notice, for a caller that adds a
+// button.
+QMessageBox *showNotice(QWidget *window, const char *name, const QString &text);
 
 // The child control named as in the layout table; it must exist.
 template <typename T>

@@ -1,25 +1,43 @@
-// The link library loaded at run time by name: first from the executable's
-// own folder, then through the system's normal search.
+// The link library loaded at run time from an absolute path, as
+// LinkLibrarySearch chose it; never by a bare name, which would have the
+// system search folders the player never chose (on Windows the current
+// folder among them).
 #pragma once
 
 #include "LinkLibrary.h"
 
-#include <QLibrary>
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
 namespace card {
+
+// What loading a candidate file found.
+enum class LinkFileState {
+    Usable,          // loaded, with all six entry points
+    NotAbsolute,     // a relative path: refused unseen
+    Missing,         // no such file
+    WrongName,       // not named as the link library is
+    NotALibrary,     // the system would not load it
+    LacksEntryPoint, // loaded, but one of the six entry points is not there
+};
 
 class LoadedLinkLibrary final : public LinkLibrary {
 public:
-    // Tries each candidate file name or path in turn; the first library that
-    // provides all six entry points wins.
+    // Tries each candidate path in turn; the first library that provides
+    // all six entry points wins. A relative candidate is skipped.
     explicit LoadedLinkLibrary(const QStringList &candidates = defaultCandidates());
     ~LoadedLinkLibrary() override;
 
+    // The library beside the executable.
     static QStringList defaultCandidates();
 
     bool available() const override { return loaded_; }
+    // What the last candidate tried came to; Usable once one loaded.
+    LinkFileState state() const { return state_; }
+    // The file loaded; empty when none.
+    QString fileName() const { return loaded_ ? fileName_ : QString(); }
     // Why the library is not available, for a maintainer's eyes.
     QString errorString() const { return error_; }
 
@@ -31,10 +49,15 @@ public:
     void kill() override;
 
 private:
+    class Module;
+
+    LinkFileState tryLoad(const QString &path);
     bool resolveAll();
 
-    QLibrary library_;
+    std::unique_ptr<Module> module_;
     bool loaded_ = false;
+    LinkFileState state_ = LinkFileState::Missing;
+    QString fileName_;
     QString error_;
     InitDDEFn initDDE_ = nullptr;
     DapiRegisterFn register_ = nullptr;

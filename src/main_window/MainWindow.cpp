@@ -9,6 +9,7 @@
 #include "info/HelpWindows.h"
 #include "info/RulesPanel.h"
 #include "link/ChatLink.h"
+#include "link/LinkLibrarySearch.h"
 #include "race/RacePanel.h"
 
 #include <QAbstractItemView>
@@ -16,6 +17,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
@@ -133,16 +135,24 @@ void MainWindow::nameFields()
 
 MainWindow::~MainWindow() = default;
 
-void MainWindow::warnIfLinkMissing()
+void MainWindow::warnIfLinkMissing(const QString &why)
 {
     if (link_.libraryAvailable())
         return;
     // Without this a player could believe that bets had gone out.
-    showNotice(this, "LinkMissing",
-               tr("The race card cannot reach the chat: the link library "
-                  "(wadapi) is missing or incomplete.\n\n"
-                  "\"Get Runners\" and \"Send\" will not work until the link "
-                  "library is installed beside the race card."));
+    const QString name = QString::fromLatin1(kLinkLibraryName);
+    QString text = tr("The race card cannot reach the chat: it has not found the chat client's "
+                      "link library, %1.\n\n"
+                      "\"Get Runners\" and \"Send\" will not work until it has. Locate %1 in the "
+                      "chat client's folder, or start the chat client before the race card.")
+                       .arg(name);
+    if (!why.isEmpty())
+        text = why + QStringLiteral("\n\n") + text;
+    QMessageBox *box = showNotice(this, "LinkMissing", text);
+    QPushButton *locate = box->addButton(tr("Locate %1...").arg(name), QMessageBox::ActionRole);
+    locate->setObjectName(QStringLiteral("LocateLinkLibrary"));
+    // Queued: the notice closes first, and the file dialog opens over the window.
+    connect(locate, &QPushButton::clicked, this, &MainWindow::locateLinkLibrary, Qt::QueuedConnection);
 }
 
 void MainWindow::restoreFollowing()

@@ -35,10 +35,14 @@ public:
                const FollowPace &followPace, QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    // Tells the player, once, when the chat cannot be reached.
-    void warnIfLinkMissing();
+    // Tells the player when the chat cannot be reached, after why (when
+    // given), and offers to locate the link library; one notice at a time.
+    void warnIfLinkMissing(const QString &why = {});
 
 Q_SIGNALS:
+    // The player asked to locate the link library from that notice.
+    void locateLinkLibrary();
+
     // Shut-down has finished; the program ends now.
     void shutDown();
 

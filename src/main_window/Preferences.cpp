@@ -8,6 +8,7 @@ namespace card {
 namespace {
 
 const QString kFollowListingKey = QStringLiteral("Race/FollowListing");
+const QString kLinkLibraryKey = QStringLiteral("Link/Library");
 
 } // namespace
 
@@ -18,6 +19,7 @@ Preferences readPreferences(const QString &path)
     // Only what this card writes turns following on: a damaged value must
     // not have the card call the library unasked.
     preferences.followListing = file.value(kFollowListingKey).toString() == QLatin1String("true");
+    preferences.linkLibrary = file.value(kLinkLibraryKey).toString();
     return preferences;
 }
 
@@ -26,6 +28,10 @@ bool writePreferences(const QString &path, const Preferences &preferences)
     // QSettings writes through QSaveFile: a crash leaves the old file whole.
     QSettings file(path, QSettings::IniFormat);
     file.setValue(kFollowListingKey, preferences.followListing);
+    if (preferences.linkLibrary.isEmpty())
+        file.remove(kLinkLibraryKey);
+    else
+        file.setValue(kLinkLibraryKey, preferences.linkLibrary);
     file.sync();
     return file.status() == QSettings::NoError;
 }

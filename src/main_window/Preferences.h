@@ -16,6 +16,10 @@ struct Preferences {
     // Off at first start: until the player asks, the card calls the link
     // library only when clicked.
     bool followListing = false;
+    // The chat link library the player chose or confirmed, loaded from
+    // there at the next start; empty until then. A library named on the
+    // command line is never kept here.
+    QString linkLibrary;
 };
 
 Preferences readPreferences(const QString &path);

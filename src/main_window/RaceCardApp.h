@@ -15,8 +15,10 @@ namespace card {
 // half as large again, not twice), as Qt 6 always does.
 void prepareApplication();
 
-// Loads the link library, makes the chat link over it, opens the main
-// window and runs until it closes. The settings file and the scratch file
+// Finds and loads the link library (LinkLibrarySearch.h gives the order;
+// "--link-library PATH" names one for this run alone), makes the chat link
+// over it, opens the main window, asks the player about the library where
+// the search needs it, and runs until the window closes. The settings file and the scratch file
 // live in workFolder: for players, the folder the card was started in.
 // beforeShow, when given, sees the main window just before it shows.
 int runRaceCard(QApplication &app, const QDir &workFolder, const std::function<void(QWidget &)> &beforeShow = {});

@@ -37,10 +37,14 @@ long WADAPI_CALL DapiUnregister(char *)
     return 0;
 }
 
+// A build that lacks this one entry point stands for a file named as the
+// link library that is not the one the card knows.
+#ifndef LINK_LACKS_ENTRY_POINT
 long WADAPI_CALL KillDDE(void)
 {
     g_text = nullptr;
     return 0;
 }
+#endif
 
 } // extern "C"

@@ -1,5 +1,5 @@
-// Loads the link library as the race card does, from beside this program
-// and then through the system's search, and prints the chat it gives (a
+// Loads the link library as the race card does by default, from beside
+// this program alone, and prints the chat it gives (a
 // marker library's chat names the copy); nothing when none loads.
 #include "link/LoadedLinkLibrary.h"
 

@@ -1,8 +1,9 @@
-// Where the race card finds its link library: beside its own executable
-// first, then through the system's search (the library path on Linux, PATH
-// on Windows). A probe program, copied into a folder of the test's making,
-// loads the library as the card does; two marker builds of a library,
-// each under the link library's file name, tell which one it found.
+// Where the race card finds its link library by default: beside its own
+// executable, and never through the system's search (the library path on
+// Linux, PATH and the current folder on Windows), where a file the player
+// never chose could be found. A probe program, copied into a folder of the
+// test's making, loads the library as the card does; two marker builds of a
+// library, each under the link library's file name, tell which one it found.
 #include <QTest>
 
 #include <QDir>
@@ -47,27 +48,34 @@ private:
     // for every row, as under Wine a folder stays in use for a moment after
     // the program working in it has ended.
     QTemporaryDir workingFolder_;
+    // A working folder that holds a library of its own.
+    QTemporaryDir libraryFolder_;
 };
 
 void TestLinkSearch::libraryFound_data()
 {
     QTest::addColumn<bool>("beside");   // a marker beside the program
     QTest::addColumn<bool>("searched"); // a marker in a folder of the system's search
+    QTest::addColumn<bool>("working"); // a marker in the probe's working folder
     QTest::addColumn<QByteArray>("found");
-    QTest::newRow("beside wins over the search") << true << true << QByteArray("beside");
-    QTest::newRow("none beside: the search") << false << true << QByteArray("searched");
-    QTest::newRow("beside alone") << true << false << QByteArray("beside");
-    QTest::newRow("nowhere") << false << false << QByteArray();
+    QTest::newRow("beside wins over the search") << true << true << false << QByteArray("beside");
+    QTest::newRow("none beside: the search is never used") << false << true << false << QByteArray();
+    QTest::newRow("none beside: the working folder is never used") << false << false << true << QByteArray();
+    QTest::newRow("beside alone") << true << false << false << QByteArray("beside");
+    QTest::newRow("nowhere") << false << false << false << QByteArray();
 }
 
 void TestLinkSearch::libraryFound()
 {
     QFETCH(bool, beside);
     QFETCH(bool, searched);
+    QFETCH(bool, working);
     QFETCH(QByteArray, found);
     QTemporaryDir program;
     QTemporaryDir search;
-    QVERIFY(program.isValid() && search.isValid() && workingFolder_.isValid());
+    QVERIFY(program.isValid() && search.isValid() && workingFolder_.isValid() && libraryFolder_.isValid());
+    if (working && !QFileInfo::exists(libraryFolder_.filePath(QFileInfo(kSearchedMarker).fileName())))
+        QVERIFY(copyInto(kSearchedMarker, libraryFolder_));
     QVERIFY(copyInto(kProbe, program));
     if (beside)
         QVERIFY(copyInto(kBesideMarker, program));
@@ -82,7 +90,7 @@ void TestLinkSearch::libraryFound()
                QDir::toNativeSeparators(search.path()) + (rest.isEmpty() ? QString() : kSearchSeparator + rest));
     QProcess probe;
     probe.setProcessEnvironment(env);
-    probe.setWorkingDirectory(workingFolder_.path());
+    probe.setWorkingDirectory(working ? libraryFolder_.path() : workingFolder_.path());
     probe.start(program.filePath(QFileInfo(kProbe).fileName()), QStringList());
     QVERIFY2(probe.waitForFinished(-1), qPrintable(probe.errorString()));
     const QByteArray said = probe.readAllStandardError();

@@ -36,8 +36,12 @@ const QString kUnanswered = QStringLiteral("The chat link did not say whether th
 
 QString libraryPath(const QString &name)
 {
-    // QLibrary adds the platform's prefix and suffix.
-    return test::kBinDir + QStringLiteral("/wadapi_") + name;
+    // The file itself: the card loads exactly the path it is given.
+#ifdef Q_OS_WIN
+    return test::kBinDir + QStringLiteral("/wadapi_") + name + QStringLiteral(".dll");
+#else
+    return test::kBinDir + QStringLiteral("/libwadapi_") + name + QStringLiteral(".so");
+#endif
 }
 
 } // namespace

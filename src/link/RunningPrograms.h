@@ -1,0 +1,14 @@
+// The folders the same user's running programs were started from, where the
+// chat client's own link library may lie. Other users' programs are left
+// out: a library another account put down is none the player chose.
+#pragma once
+
+#include <QStringList>
+
+namespace card {
+
+// Each folder once, in the order the system lists the programs; empty where
+// the system does not say.
+QStringList runningProgramFolders();
+
+} // namespace card

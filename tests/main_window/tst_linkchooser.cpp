@@ -1,0 +1,211 @@
+// What a player meets when the link library is not beside the card: asked
+// about the one found beside a running program (the practice library,
+// copied into a "client" folder), answered with a click; on No, the notice
+// that the chat cannot be reached, whose Locate button opens the file
+// dialog, where the player types a file's path: first one that lacks an
+// entry point, then the right one. A library taken opens the link at once
+// and is remembered in RaceCard.ini.
+#include <QTest>
+
+#include "link/LinkLibrarySearch.h"
+#include "link/SwappableLinkLibrary.h"
+#include "main_window/LinkLibraryChooser.h"
+#include "main_window/Preferences.h"
+#include "support/PracticeEnvironment.h"
+#include "support/TestPaths.h"
+#include "support/WindowFixture.h"
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QtWidgets/qtwidgetsglobal.h>
+#if QT_CONFIG(filedialog)
+#include <QFileDialog>
+#endif
+
+#include <memory>
+
+using namespace card;
+
+namespace {
+
+const QString kName = QString::fromLatin1(kLinkLibraryName);
+const QString kLacking = QFileInfo(QStringLiteral(CARD_MARKER_LACKING)).absoluteFilePath();
+
+} // namespace
+
+class TestLinkChooser : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void yesOpensTheLinkAndIsRemembered();
+    void noThenLocateRefusesAWrongFileThenTakesTheRight();
+    void aRememberedLibraryGoneIsToldWithTheSameChoices();
+
+private:
+    // The card as start-up leaves it when the search offers the client's library.
+    void startAsked();
+    QMessageBox *notice(const char *name) const;
+    void click(QAbstractButton *button) const { QTest::mouseClick(button, Qt::LeftButton); }
+    // Types a path into the file dialog, as a player does, and presses Enter.
+    void typeIntoFileDialog(const QString &path) const;
+    QString rememberedLibrary() const { return readPreferences(work_.filePath(QLatin1String(kPreferencesFile))).linkLibrary; }
+    QString offered() const { return QDir(client_.path()).filePath(kName); }
+
+    QTemporaryDir client_;
+    QTemporaryDir elsewhere_;
+    QTemporaryDir work_;
+    test::PracticeEnvironment practice_{{"WADAPI_PACE", "0"}, {"WADAPI_ECHO", "0"}};
+    SwappableLinkLibrary *library_ = nullptr;
+    std::unique_ptr<test::WindowFixture> fixture_;
+};
+
+void TestLinkChooser::initTestCase()
+{
+    QVERIFY(client_.isValid() && elsewhere_.isValid());
+    QVERIFY(QFile::copy(test::kPracticeLibrary, offered()));
+    QVERIFY(QFile::copy(kLacking, elsewhere_.filePath(kName)));
+}
+
+void TestLinkChooser::init()
+{
+    QVERIFY(work_.isValid());
+    QFile::remove(work_.filePath(QLatin1String(kPreferencesFile)));
+    auto library = std::make_unique<SwappableLinkLibrary>(nullptr);
+    library_ = library.get();
+    fixture_ = std::make_unique<test::WindowFixture>(work_.path(), std::move(library));
+}
+
+void TestLinkChooser::cleanup()
+{
+    if (fixture_)
+        fixture_->window().close();
+    fixture_.reset();
+}
+
+void TestLinkChooser::startAsked()
+{
+    LinkSearch search;
+    search.cardFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/nothing-here");
+    search.runningProgramFolders = [this] { return QStringList{client_.path()}; };
+    const LinkChoice choice = chooseLinkLibrary(search);
+    QCOMPARE(int(choice.step), int(LinkChoice::Step::Ask));
+    auto *chooser = new LinkLibraryChooser(fixture_->window(), *library_, fixture_->chatLink(),
+                                           work_.filePath(QLatin1String(kPreferencesFile)));
+    QVERIFY(fixture_->showActive());
+    chooser->begin(choice);
+}
+
+QMessageBox *TestLinkChooser::notice(const char *name) const
+{
+    // One closed a moment ago may linger, hidden, until it is deleted.
+    QMessageBox *found = nullptr;
+    const bool shown = QTest::qWaitFor([&] {
+        for (QMessageBox *box : fixture_->window().findChildren<QMessageBox *>(QLatin1String(name)))
+            if (box->isVisible())
+                found = box;
+        return found != nullptr;
+    });
+    return shown ? found : nullptr;
+}
+
+void TestLinkChooser::typeIntoFileDialog(const QString &path) const
+{
+#if QT_CONFIG(filedialog)
+    QFileDialog *dialog = nullptr;
+    QVERIFY(QTest::qWaitFor([&] {
+        dialog = fixture_->window().findChild<QFileDialog *>(QStringLiteral("LocateLinkLibrary"));
+        return dialog && dialog->isVisible();
+    }));
+    auto *field = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+    QVERIFY(field);
+    QTest::keyClicks(field, QDir::toNativeSeparators(path));
+    QTest::keyClick(field, Qt::Key_Return);
+    QVERIFY(QTest::qWaitFor([&] { return !fixture_->window().findChild<QFileDialog *>(QStringLiteral("LocateLinkLibrary")); }));
+#else
+    Q_UNUSED(path);
+#endif
+}
+
+void TestLinkChooser::yesOpensTheLinkAndIsRemembered()
+{
+    startAsked();
+    QMessageBox *ask = notice("UseLinkLibrary");
+    QVERIFY(ask);
+    QVERIFY(ask->text().contains(QDir::toNativeSeparators(client_.path())));
+    QVERIFY(!library_->available()); // only offered: not loaded before the player says yes
+    QVERIFY(!fixture_->chatLink().fetchChat());
+
+    click(ask->button(QMessageBox::Yes));
+    QVERIFY(library_->available());
+    // Opened at once, without a restart: the chat comes through it.
+    const std::optional<QByteArray> chat = fixture_->chatLink().fetchChat();
+    QVERIFY(chat && !chat->isEmpty());
+    QCOMPARE(rememberedLibrary(), QDir::cleanPath(offered()));
+    for (QMessageBox *box : fixture_->window().findChildren<QMessageBox *>(QStringLiteral("LinkMissing")))
+        QVERIFY(!box->isVisible());
+}
+
+void TestLinkChooser::noThenLocateRefusesAWrongFileThenTakesTheRight()
+{
+    startAsked();
+    QMessageBox *ask = notice("UseLinkLibrary");
+    QVERIFY(ask);
+    click(ask->button(QMessageBox::No));
+    QMessageBox *missing = notice("LinkMissing");
+    QVERIFY(missing);
+    QVERIFY(!library_->available());
+
+#if !QT_CONFIG(filedialog)
+    QSKIP("This Qt has no file dialog of its own: the card opens Windows' own, driven from outside on the "
+          "virtual screen");
+#endif
+    // A file named as the library but lacking an entry point: said, nothing loaded.
+    click(missing->findChild<QAbstractButton *>(QStringLiteral("LocateLinkLibrary")));
+    typeIntoFileDialog(elsewhere_.filePath(kName));
+    missing = notice("LinkMissing");
+    QVERIFY(missing);
+    QVERIFY2(missing->text().contains(QStringLiteral("lacks calls")), qPrintable(missing->text()));
+    QVERIFY(!library_->available());
+    QVERIFY(rememberedLibrary().isEmpty());
+
+    // The right file: loaded, the link open, remembered, the notice gone.
+    click(missing->findChild<QAbstractButton *>(QStringLiteral("LocateLinkLibrary")));
+    typeIntoFileDialog(offered());
+    QVERIFY(library_->available());
+    const std::optional<QByteArray> chat = fixture_->chatLink().fetchChat();
+    QVERIFY(chat && !chat->isEmpty());
+    QCOMPARE(rememberedLibrary(), QDir::cleanPath(offered()));
+    QVERIFY(QTest::qWaitFor([this] {
+        for (QMessageBox *box : fixture_->window().findChildren<QMessageBox *>(QStringLiteral("LinkMissing")))
+            if (box->isVisible())
+                return false;
+        return true;
+    }));
+}
+
+void TestLinkChooser::aRememberedLibraryGoneIsToldWithTheSameChoices()
+{
+    LinkSearch search;
+    search.cardFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/nothing-here");
+    search.remembered = QDir(elsewhere_.path()).filePath(QStringLiteral("moved/") + kName);
+    const LinkChoice choice = chooseLinkLibrary(search);
+    auto *chooser = new LinkLibraryChooser(fixture_->window(), *library_, fixture_->chatLink(),
+                                           work_.filePath(QLatin1String(kPreferencesFile)));
+    QVERIFY(fixture_->showActive());
+    chooser->begin(choice);
+    QMessageBox *missing = notice("LinkMissing");
+    QVERIFY(missing);
+    QVERIFY2(missing->text().contains(QStringLiteral("is not there any more")), qPrintable(missing->text()));
+    QVERIFY(missing->text().contains(QDir::toNativeSeparators(search.remembered)));
+    QVERIFY(missing->findChild<QAbstractButton *>(QStringLiteral("LocateLinkLibrary")));
+    QVERIFY(!library_->available());
+}
+
+QTEST_MAIN(TestLinkChooser)
+#include "tst_linkchooser.moc"
