@@ -15,7 +15,6 @@
 #include "text/TextHelpers.h"
 
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
@@ -111,10 +110,12 @@ void checkValue(const QString &field, const std::optional<double> &want)
             detail);
 }
 
+// "0", or one to six digits that do not start with 0.
 bool isWholeAmount(const QString &text)
 {
-    static const QRegularExpression whole(QStringLiteral("^(0|[1-9][0-9]{0,5})$"));
-    return whole.match(text).hasMatch();
+    if (text.isEmpty() || text.size() > 6 || (text.size() > 1 && text[0] == u'0'))
+        return false;
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 void checkAmountRule(const QString &field, const std::optional<double> &v)
@@ -188,9 +189,11 @@ QStringList expectedLines(const QString &amountText, const QString &runnerText, 
     return {s + type};
 }
 
-void add(BetBook &book, const QString &amount, const QString &runner, const QString &type)
+// Each step takes the lines the book listed before it, from the step before,
+// and returns those it lists after.
+QStringList add(BetBook &book, const QStringList &before, const QString &amount, const QString &runner,
+                const QString &type)
 {
-    const QStringList before = book.lines();
     const QString totalBefore = book.totalText();
     const QStringList added = expectedLines(amount, runner, type);
     const BetBook::AddResult result = book.add(amount, runner, type);
@@ -202,26 +205,25 @@ void add(BetBook &book, const QString &amount, const QString &runner, const QStr
     if (result != BetBook::AddResult::Added) {
         require(after == before && book.totalText() == totalBefore, "a bet not added changes nothing", detail);
         require(result == BetBook::AddResult::Failed || added.isEmpty(), "a good bet is not turned away", detail);
-        return;
+        return after;
     }
     require(!added.isEmpty(), "only a bet of at least 1 on runners 1 to 20 is added", detail);
     for (const QString &line : added)
         require(after.contains(line), "the bet is listed as typed", [&] { return detail() + " -> " + line; });
     // Only a line with the same runner and type as a new one may go.
-    const QSet<QString> listed(after.cbegin(), after.cend());
-    for (const QString &old : before) {
-        bool replaced = false;
-        for (const QString &line : added)
-            replaced = replaced || keyOf(line) == keyOf(old);
-        require(replaced || listed.contains(old), "a listed bet is never lost", old);
-    }
+    QStringList addedKeys;
+    for (const QString &line : added)
+        addedKeys << keyOf(line);
+    const QSet<QString> listedAfter(after.cbegin(), after.cend());
+    for (const QString &old : before)
+        require(addedKeys.contains(keyOf(old)) || listedAfter.contains(old), "a listed bet is never lost", old);
     require(after.size() <= before.size() + added.size(), "an Add lists only its own lines", detail);
     checkBook(book, after);
+    return after;
 }
 
-void removeOne(BetBook &book, int index)
+QStringList removeOne(BetBook &book, const QStringList &before, int index)
 {
-    const QStringList before = book.lines();
     book.select(index);
     book.deleteSelected();
     QStringList want = before;
@@ -230,6 +232,7 @@ void removeOne(BetBook &book, int index)
     const QStringList after = book.lines();
     require(after == want, "Delete removes the selected line only");
     checkBook(book, after);
+    return after;
 }
 
 } // namespace
@@ -245,10 +248,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
 
     BetBook book;
+    QStringList listed = book.lines();
     qsizetype i = 0;
     while (i < fields.size()) {
         if (fields[i] == QLatin1String("DEL")) {
-            removeOne(book, int(i % 3));
+            listed = removeOne(book, listed, int(i % 3));
             ++i;
             continue;
         }
@@ -257,7 +261,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         // Typed into the amount field, the text passes the amount rule first;
         // the bet list must hold even against raw text.
         const QString amount = i % 2 ? settledAmount(fields[i]) : fields[i];
-        add(book, amount, fields[i + 1], fields[i + 2]);
+        listed = add(book, listed, amount, fields[i + 1], fields[i + 2]);
         i += 3;
     }
     book.clear();
