@@ -134,8 +134,9 @@ void checkAmountRule(const QString &field, const std::optional<double> &v)
     }
 }
 
-// The total rule: each line's amount between "Bet" and " on", twice for a
-// line that mentions "Each".
+// The total rule: each line's amount between "Bet" and " on", added once
+// more for a line that mentions "Each". Added twice, not doubled: near 1E19
+// the two sums round apart.
 double totalRule(const QStringList &lines)
 {
     double total = 0;
@@ -143,7 +144,9 @@ double totalRule(const QStringList &lines)
         const QStringView rest = QStringView(line).mid(3);
         const std::optional<double> amount = value(rest.left(rest.indexOf(u" on") + 1));
         require(amount.has_value(), "a listed amount reads back", line);
-        total += line.contains(QLatin1String("Each")) ? 2 * *amount : *amount;
+        total += *amount;
+        if (line.contains(QLatin1String("Each")))
+            total += *amount;
     }
     return total;
 }
