@@ -42,10 +42,13 @@ for t in "${targets[@]}"; do
     mapfile -t seeds <"$dir/fuzz/$t.seeds"
     dict=()
     [ -f "fuzz/$t.dict" ] && dict=(-dict="fuzz/$t.dict")
+    # A target's own flags, "name = value" a line as ClusterFuzz writes them.
+    options=()
+    [ -f "fuzz/$t.options" ] && mapfile -t options < <(sed -n 's/^ *\([a-z_]*\) *= *\(.*[^ ]\) *$/-\1=\2/p' "fuzz/$t.options")
     echo "== $t: ${seconds} s"
     # -timeout: an input that takes this long is a hang, and a fault.
     if "$dir/bin/$t" -max_total_time="$seconds" -timeout=25 -print_final_stats=1 \
-        -artifact_prefix="$crashes/$t-" "${dict[@]}" "$corpus" "${seeds[@]}" >"$log" 2>&1; then
+        -artifact_prefix="$crashes/$t-" "${dict[@]}" "${options[@]}" "$corpus" "${seeds[@]}" >"$log" 2>&1; then
         runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
         speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
         rss=$(sed -n 's/^stat::peak_rss_mb: *//p' "$log")
