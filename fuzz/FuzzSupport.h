@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <concepts>
 #include <cstdio>
 #include <cstdlib>
 
@@ -22,16 +23,30 @@ inline QByteArray quoted(const QString &text)
     return '\'' + out + '\'';
 }
 
-// Stops the run when a property does not hold. A plain assert would vanish
-// from a release build; this never does.
-inline void require(bool holds, const char *property, const QString &detail = QString())
+[[noreturn]] inline void fail(const char *property, const QString &detail)
 {
-    if (holds)
-        return;
     std::fprintf(stderr, "\n*** property broken: %s\n", property);
     if (!detail.isEmpty())
         std::fprintf(stderr, "*** %s\n", detail.toUtf8().constData());
     std::abort();
+}
+
+// Stops the run when a property does not hold. A plain assert would vanish
+// from a release build; this never does.
+inline void require(bool holds, const char *property, const QString &detail = QString())
+{
+    if (!holds)
+        fail(property, detail);
+}
+
+// The same with the detail as a function that writes it, called only when
+// the property is broken: the checks pass millions of times, and text built
+// for each of them costs more than the code under test.
+template <std::invocable Detail>
+void require(bool holds, const char *property, Detail &&detail)
+{
+    if (!holds)
+        fail(property, detail());
 }
 
 // One private folder per fuzzer process for the files the code writes, in

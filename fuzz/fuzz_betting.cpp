@@ -14,7 +14,8 @@
 #include "game/RunnerSlots.h"
 #include "text/TextHelpers.h"
 
-#include <QRegularExpression>
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cctype>
@@ -91,13 +92,14 @@ std::optional<double> referenceValue(QStringView s)
     return v;
 }
 
-void checkValue(const QString &field)
+void checkValue(const QString &field, const std::optional<double> &want)
 {
     const std::optional<double> got = value(field);
-    const std::optional<double> want = referenceValue(field);
-    const QString detail = fuzz::quoted(field) + QStringLiteral(": got %1, want %2")
-        .arg(got ? QString::number(*got, 'g', 17) : QStringLiteral("none"))
-        .arg(want ? QString::number(*want, 'g', 17) : QStringLiteral("none"));
+    const auto detail = [&] {
+        return fuzz::quoted(field) + QStringLiteral(": got %1, want %2")
+            .arg(got ? QString::number(*got, 'g', 17) : QStringLiteral("none"))
+            .arg(want ? QString::number(*want, 'g', 17) : QStringLiteral("none"));
+    };
     require(got.has_value() == want.has_value(), "value() fails exactly on a number too large", detail);
     if (!got)
         return;
@@ -108,31 +110,33 @@ void checkValue(const QString &field)
             detail);
 }
 
+// "0", or one to six digits that do not start with 0.
 bool isWholeAmount(const QString &text)
 {
-    static const QRegularExpression whole(QStringLiteral("^(0|[1-9][0-9]{0,5})$"));
-    return whole.match(text).hasMatch();
+    if (text.isEmpty() || text.size() > 6 || (text.size() > 1 && text[0] == u'0'))
+        return false;
+    return std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
-void checkAmountRule(const QString &field)
+void checkAmountRule(const QString &field, const std::optional<double> &v)
 {
     const QString shown = settledAmount(field);
-    require(isWholeAmount(shown), "the amount field ends as a whole number from 0 to 999999",
-            fuzz::quoted(field) + " -> " + fuzz::quoted(shown));
-    require(settledAmount(shown) == shown, "the amount rule settles", fuzz::quoted(shown));
-    const std::optional<double> v = referenceValue(field);
+    const auto detail = [&] { return fuzz::quoted(field) + " -> " + fuzz::quoted(shown); };
+    require(isWholeAmount(shown), "the amount field ends as a whole number from 0 to 999999", detail);
+    require(settledAmount(shown) == shown, "the amount rule settles", [&] { return fuzz::quoted(shown); });
     const double want = v ? std::floor(std::clamp(*v, 0.0, 999999.0)) : 0;
     require(shown == QString::number(qint64(want)), "the amount is the whole number at the start, capped",
-            fuzz::quoted(field) + " -> " + fuzz::quoted(shown));
+            detail);
     for (const Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
         const QString staked = quickStake(shown, button);
         require(isWholeAmount(staked), "a quick stake leaves a whole number from 0 to 999999",
-                fuzz::quoted(shown) + " -> " + fuzz::quoted(staked));
+                [&] { return fuzz::quoted(shown) + " -> " + fuzz::quoted(staked); });
     }
 }
 
-// The total rule: each line's amount between "Bet" and " on", twice for a
-// line that mentions "Each".
+// The total rule: each line's amount between "Bet" and " on", added once
+// more for a line that mentions "Each". Added twice, not doubled: near 1E19
+// the two sums round apart.
 double totalRule(const QStringList &lines)
 {
     double total = 0;
@@ -140,7 +144,9 @@ double totalRule(const QStringList &lines)
         const QStringView rest = QStringView(line).mid(3);
         const std::optional<double> amount = value(rest.left(rest.indexOf(u" on") + 1));
         require(amount.has_value(), "a listed amount reads back", line);
-        total += line.contains(QLatin1String("Each")) ? 2 * *amount : *amount;
+        total += *amount;
+        if (line.contains(QLatin1String("Each")))
+            total += *amount;
     }
     return total;
 }
@@ -150,20 +156,26 @@ QString keyOf(const QString &line)
     return line.mid(line.indexOf(QLatin1String("on")));
 }
 
-void checkBook(const BetBook &book)
+// lines: the book's lines as it lists them now.
+void checkBook(const BetBook &book, const QStringList &lines)
 {
-    const QStringList &lines = book.lines();
     for (qsizetype i = 1; i < lines.size(); ++i)
         require(QString::compare(lines[i - 1], lines[i], Qt::CaseInsensitive) <= 0,
-                "the list is sorted, letter case aside", lines[i - 1] + " / " + lines[i]);
+                "the list is sorted, letter case aside", [&] { return lines[i - 1] + " / " + lines[i]; });
+    // Each line against those before it, by a table rather than pair by pair:
+    // the list of a long input runs to hundreds of lines.
+    QHash<QString, qsizetype> lineOfKey;
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        for (qsizetype j = i + 1; j < lines.size(); ++j)
-            require(keyOf(lines[i]) != keyOf(lines[j]), "one line per runner and type", lines[i] + " / " + lines[j]);
+        const QString key = keyOf(lines[i]);
+        const auto seen = lineOfKey.constFind(key);
+        require(seen == lineOfKey.cend(), "one line per runner and type",
+                [&] { return lines[*seen] + " / " + lines[i]; });
+        lineOfKey.insert(key, i);
     }
     // "0" stands before the first Add and after Clear.
     const QString want = numberText(totalRule(lines));
     require(book.totalText() == want || (lines.isEmpty() && book.totalText() == QLatin1String("0")),
-            "the total is the total rule over the listed lines", book.totalText() + " / " + want);
+            "the total is the total rule over the listed lines", [&] { return book.totalText() + " / " + want; });
 }
 
 // The lines an Add of these fields must list; empty when nothing is added.
@@ -180,44 +192,50 @@ QStringList expectedLines(const QString &amountText, const QString &runnerText, 
     return {s + type};
 }
 
-void add(BetBook &book, const QString &amount, const QString &runner, const QString &type)
+// Each step takes the lines the book listed before it, from the step before,
+// and returns those it lists after.
+QStringList add(BetBook &book, const QStringList &before, const QString &amount, const QString &runner,
+                const QString &type)
 {
-    const QStringList before = book.lines();
     const QString totalBefore = book.totalText();
     const QStringList added = expectedLines(amount, runner, type);
     const BetBook::AddResult result = book.add(amount, runner, type);
-    const QString detail = fuzz::quoted(amount) + ' ' + fuzz::quoted(runner) + ' ' + fuzz::quoted(type);
+    const QStringList after = book.lines();
+    const auto detail = [&] {
+        return fuzz::quoted(amount) + ' ' + fuzz::quoted(runner) + ' ' + fuzz::quoted(type);
+    };
 
     if (result != BetBook::AddResult::Added) {
-        require(book.lines() == before && book.totalText() == totalBefore, "a bet not added changes nothing",
-                detail);
+        require(after == before && book.totalText() == totalBefore, "a bet not added changes nothing", detail);
         require(result == BetBook::AddResult::Failed || added.isEmpty(), "a good bet is not turned away", detail);
-        return;
+        return after;
     }
     require(!added.isEmpty(), "only a bet of at least 1 on runners 1 to 20 is added", detail);
     for (const QString &line : added)
-        require(book.lines().contains(line), "the bet is listed as typed", detail + " -> " + line);
+        require(after.contains(line), "the bet is listed as typed", [&] { return detail() + " -> " + line; });
     // Only a line with the same runner and type as a new one may go.
-    for (const QString &old : before) {
-        bool replaced = false;
-        for (const QString &line : added)
-            replaced = replaced || keyOf(line) == keyOf(old);
-        require(replaced || book.lines().contains(old), "a listed bet is never lost", old);
-    }
-    require(book.lines().size() <= before.size() + added.size(), "an Add lists only its own lines", detail);
-    checkBook(book);
+    QStringList addedKeys;
+    for (const QString &line : added)
+        addedKeys << keyOf(line);
+    const QSet<QString> listedAfter(after.cbegin(), after.cend());
+    for (const QString &old : before)
+        require(addedKeys.contains(keyOf(old)) || listedAfter.contains(old), "a listed bet is never lost", old);
+    require(after.size() <= before.size() + added.size(), "an Add lists only its own lines", detail);
+    checkBook(book, after);
+    return after;
 }
 
-void removeOne(BetBook &book, int index)
+QStringList removeOne(BetBook &book, const QStringList &before, int index)
 {
-    const QStringList before = book.lines();
     book.select(index);
     book.deleteSelected();
     QStringList want = before;
     if (index >= 0 && index < want.size())
         want.removeAt(index);
-    require(book.lines() == want, "Delete removes the selected line only");
-    checkBook(book);
+    const QStringList after = book.lines();
+    require(after == want, "Delete removes the selected line only");
+    checkBook(book, after);
+    return after;
 }
 
 } // namespace
@@ -227,15 +245,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QStringList fields = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size))
                                    .split(u'\n');
     for (const QString &field : fields) {
-        checkValue(field);
-        checkAmountRule(field);
+        const std::optional<double> reference = referenceValue(field);
+        checkValue(field, reference);
+        checkAmountRule(field, reference);
     }
 
     BetBook book;
+    QStringList listed = book.lines();
     qsizetype i = 0;
     while (i < fields.size()) {
         if (fields[i] == QLatin1String("DEL")) {
-            removeOne(book, int(i % 3));
+            listed = removeOne(book, listed, int(i % 3));
             ++i;
             continue;
         }
@@ -244,7 +264,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         // Typed into the amount field, the text passes the amount rule first;
         // the bet list must hold even against raw text.
         const QString amount = i % 2 ? settledAmount(fields[i]) : fields[i];
-        add(book, amount, fields[i + 1], fields[i + 2]);
+        listed = add(book, listed, amount, fields[i + 1], fields[i + 2]);
         i += 3;
     }
     book.clear();

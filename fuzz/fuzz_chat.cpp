@@ -29,20 +29,24 @@ namespace {
 QStringList plainLines(const QByteArray &file)
 {
     QStringList lines;
-    QByteArray line;
-    for (const char *p = file.constData(), *end = p + file.size(); p < end; ++p) {
-        if (*p != '\r') {
-            line += *p;
+    const char *bytes = file.constData();
+    // Each line decoded once, not gathered byte by byte and decoded twice,
+    // which took two fifths of a run's time in the target for a chat of 4 kB.
+    const auto keep = [&](qsizetype from, qsizetype to) {
+        const QString line = fromCp1252(bytes + from, to - from);
+        if (!trim(line).isEmpty())
+            lines << line;
+    };
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < file.size(); ++i) {
+        if (bytes[i] != '\r')
             continue;
-        }
-        if (p + 1 < end && p[1] == '\n')
-            ++p;
-        if (!trim(fromCp1252(line)).isEmpty())
-            lines << fromCp1252(line);
-        line.clear();
+        keep(start, i);
+        if (i + 1 < file.size() && bytes[i + 1] == '\n')
+            ++i;
+        start = i + 1;
     }
-    if (!trim(fromCp1252(line)).isEmpty())
-        lines << fromCp1252(line);
+    keep(start, file.size());
     return lines;
 }
 
@@ -86,8 +90,8 @@ void checkSlots(const RaceReader &reader)
     require(slots[0].caption == QLatin1String("Runners"), "the header reads Runners", slots[0].caption);
     for (int i = 1; i <= kRunnerCount; ++i) {
         const RunnerSlot &slot = slots[i];
-        require(slot.opaque == !slot.caption.isEmpty(), "a slot is opaque exactly while it holds a runner",
-                QStringLiteral("slot %1: %2").arg(i).arg(slot.caption));
+        const auto where = [&] { return QStringLiteral("slot %1: %2").arg(i).arg(slot.caption); };
+        require(slot.opaque == !slot.caption.isEmpty(), "a slot is opaque exactly while it holds a runner", where);
         if (slot.caption.isEmpty())
             continue;
         // '<number>. <name>': the number as number text, the slot its
@@ -97,8 +101,7 @@ void checkSlots(const RaceReader &reader)
         const QString number = slot.caption.left(cut);
         const std::optional<double> n = value(number);
         require(n && trimmedNumberText(*n) == number, "a caption's number is written as number text", slot.caption);
-        require(std::nearbyint(*n) == i, "a runner sits in the slot of its number",
-                QStringLiteral("slot %1: %2").arg(i).arg(slot.caption));
+        require(std::nearbyint(*n) == i, "a runner sits in the slot of its number", where);
         const QString name = slot.caption.mid(cut + 2);
         bool fromTheHost = false;
         for (const QString &line : reader.runnerLines())
@@ -122,7 +125,7 @@ void clickEverySlot(RaceReader &reader)
         const bool filled = i >= 1 && i <= kRunnerCount && !reader.slots()[i].caption.isEmpty();
         const QString caption = filled ? reader.slots()[i].caption : QString();
         const std::optional<RunnerDetails> details = reader.runnerClicked(i);
-        require(details.has_value() == filled, "only a filled slot shows details", QString::number(i));
+        require(details.has_value() == filled, "only a filled slot shows details", [&] { return QString::number(i); });
         if (details) {
             require(details->caption == caption, "the details repeat the slot's caption", details->caption);
             require(details->runnerNumber == numberText(i), "the runner field gets the slot's number",
@@ -146,7 +149,7 @@ void click(RaceReader &reader, ChatLink &link, const QStringList &lines, QString
     host = reader.getRunners(*chat, host);
 
     require(host == expectedHost(lines, hostBefore), "the host is the speaker of the deciding marker line",
-            QStringLiteral("got %1, before %2").arg(fuzz::quoted(host), fuzz::quoted(hostBefore)));
+            [&] { return QStringLiteral("got %1, before %2").arg(fuzz::quoted(host), fuzz::quoted(hostBefore)); });
     if (host.isEmpty()) {
         require(reader.resumeMarker() == resumeBefore, "with no host the resume marker stays");
         require(reader.runnerLines().isEmpty(), "with no host there are no runner lines");
@@ -157,8 +160,10 @@ void click(RaceReader &reader, ChatLink &link, const QStringList &lines, QString
     } else {
         const QStringList unread = expectedUnread(lines, resumeBefore);
         require(reader.runnerLines() == hostRunnerLines(unread, host), "a click reads on after what was read",
-                QStringLiteral("%1 runner lines among %2 of %3 lines").arg(reader.runnerLines().size())
-                    .arg(unread.size()).arg(lines.size()));
+                [&] {
+                    return QStringLiteral("%1 runner lines among %2 of %3 lines").arg(reader.runnerLines().size())
+                        .arg(unread.size()).arg(lines.size());
+                });
         const QString resume = unread.size() > 3 ? unread[unread.size() - 3] : resumeBefore;
         require(reader.resumeMarker() == resume, "the resume marker is the third line from the end",
                 reader.resumeMarker());

@@ -60,8 +60,10 @@ std::optional<int> plainNumber(const QString &record)
 // Both ends of one axis: within the screen less 1000 twips, else 0.
 void checkAxis(int placed, double stored, int extent, const char *axis)
 {
-    const QString detail = QStringLiteral("%1: stored %2, placed %3, screen %4")
-                               .arg(QLatin1String(axis)).arg(stored, 0, 'g', 17).arg(placed).arg(extent);
+    const auto detail = [&] {
+        return QStringLiteral("%1: stored %2, placed %3, screen %4")
+            .arg(QLatin1String(axis)).arg(stored, 0, 'g', 17).arg(placed).arg(extent);
+    };
     require(placed >= 0, "a placed position is never negative", detail);
     if (stored >= 0 && stored <= double(extent) - 1000)
         require(std::fabs(placed - stored) < 1, "a position on the screen is kept", detail);
@@ -95,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (stored) {
         require(records.size() >= 4, "a file is taken only with four records");
         require(trim(records[0]) == QLatin1String(kSettingsHeader), "a file is taken only with its header",
-                fuzz::quoted(records[0]));
+                [&] { return fuzz::quoted(records[0]); });
         require(std::isfinite(stored->top) && std::isfinite(stored->left), "a stored position is a number");
         for (const QSize &screen : kScreens) {
             const WindowPosition placed = clampToScreen(*stored, screen);
@@ -113,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (top && left && plainNumber(records[3])) {
             require(stored.has_value(), "a plainly good file is read");
             require(stored->top == *top && stored->left == *left, "a plainly good file is read as it stands",
-                    QStringLiteral("%1, %2").arg(stored->top).arg(stored->left));
+                    [&] { return QStringLiteral("%1, %2").arg(stored->top).arg(stored->left); });
         }
     }
     return 0;

@@ -22,6 +22,16 @@ ensure_packages cmake ninja-build $(sanitizer_packages)
 dir=build-sanitize
 build_sanitized_tree "$dir" >/dev/null
 use_sanitizer_options
+# While fuzzing, an allocation keeps two frames of its stack. Debian's Qt and
+# libstdc++ are built without frame pointers, so past a frame of theirs the
+# fast unwinder reads stale stack words as return addresses: each run then
+# stored hundreds of new "stacks" in the sanitizer's stack depot, which keeps
+# every one for good, and a target grew past 1 GB while each allocation's
+# lookup there slowed it to a third of its speed. The first two frames are
+# always read right. A fault found is run again with whole stacks (below);
+# a setting already in ASAN_OPTIONS wins.
+whole_stacks="$ASAN_OPTIONS:malloc_context_size=30:fast_unwind_on_malloc=0"
+export ASAN_OPTIONS="malloc_context_size=2:$ASAN_OPTIONS"
 
 failed=()
 for t in "${targets[@]}"; do
@@ -32,10 +42,13 @@ for t in "${targets[@]}"; do
     mapfile -t seeds <"$dir/fuzz/$t.seeds"
     dict=()
     [ -f "fuzz/$t.dict" ] && dict=(-dict="fuzz/$t.dict")
+    # A target's own flags, "name = value" a line as ClusterFuzz writes them.
+    options=()
+    [ -f "fuzz/$t.options" ] && mapfile -t options < <(sed -n 's/^ *\([a-z_]*\) *= *\(.*[^ ]\) *$/-\1=\2/p' "fuzz/$t.options")
     echo "== $t: ${seconds} s"
     # -timeout: an input that takes this long is a hang, and a fault.
     if "$dir/bin/$t" -max_total_time="$seconds" -timeout=25 -print_final_stats=1 \
-        -artifact_prefix="$crashes/$t-" "${dict[@]}" "$corpus" "${seeds[@]}" >"$log" 2>&1; then
+        -artifact_prefix="$crashes/$t-" "${dict[@]}" "${options[@]}" "$corpus" "${seeds[@]}" >"$log" 2>&1; then
         runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log")
         speed=$(sed -n 's/^stat::average_exec_per_sec: *//p' "$log")
         rss=$(sed -n 's/^stat::peak_rss_mb: *//p' "$log")
@@ -45,6 +58,13 @@ for t in "${targets[@]}"; do
         failed+=("$t")
         echo "   FAULT FOUND (log: $log)"
         grep -E '^\*\*\* |ERROR: |^SUMMARY: |runtime error|Test unit written' "$log" | head -20 | sed 's/^/   /'
+        unit=$(sed -n 's/.*Test unit written to //p' "$log" | tail -1)
+        if [ -f "$unit" ]; then
+            # The input once more, where each allocation and release is
+            # traced back in full, slowly and right.
+            ASAN_OPTIONS=$whole_stacks "$dir/bin/$t" -timeout=25 "$unit" >"$log.replay" 2>&1 || true
+            echo "   the same input with whole stacks: $log.replay"
+        fi
     fi
 done
 

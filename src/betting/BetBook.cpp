@@ -4,6 +4,8 @@
 #include "game/RunnerSlots.h"
 #include "text/TextHelpers.h"
 
+#include <QStringBuilder>
+
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -71,8 +73,9 @@ QList<Bet> betsFor(double amount, double runner, const QString &type)
 
 QString betLine(double amount, double runner, const QString &type)
 {
-    return QStringLiteral("Bet") + numberText(amount) + QStringLiteral(" on") + numberText(runner)
-        + QLatin1Char(' ') + type;
+    // Joined in one step: the book makes every line afresh on each change.
+    return QStringLiteral("Bet") % numberText(amount) % QStringLiteral(" on") % numberText(runner) % QLatin1Char(' ')
+        % type;
 }
 
 QString betLine(const Bet &bet)
