@@ -22,12 +22,12 @@ ensure_packages cmake ninja-build $(sanitizer_packages)
 dir=build-sanitize
 build_sanitized_tree "$dir" >/dev/null
 use_sanitizer_options
-# While fuzzing, an allocation keeps two frames of its stack. Debian's Qt and
-# libstdc++ are built without frame pointers, so past a frame of theirs the
-# fast unwinder reads stale stack words as return addresses: each run then
-# stored hundreds of new "stacks" in the sanitizer's stack depot, which keeps
-# every one for good, and a target grew past 1 GB while each allocation's
-# lookup there slowed it to a third of its speed. The first two frames are
+# While fuzzing, an allocation keeps two frames of its stack. Debian's Qt is
+# built without frame pointers, so past one of its frames the fast unwinder
+# reads a string's heap address as a return address: each run then stored
+# hundreds of new "stacks" in the sanitizer's stack depot, which keeps every
+# one for good, and the bets target passed 1 GB and slowed to a fifth of its
+# speed within ten minutes (docs/performance.md). The first two frames are
 # always read right. A fault found is run again with whole stacks (below);
 # a setting already in ASAN_OPTIONS wins.
 whole_stacks="$ASAN_OPTIONS:malloc_context_size=30:fast_unwind_on_malloc=0"
