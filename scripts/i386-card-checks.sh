@@ -6,10 +6,14 @@
 #     apostrophe;
 #   - Practice.exe, started as a double-click starts it, opens the card and
 #     the practice chat room;
-#   - the main card with the practice wadapi.dll beside it, the host listing
-#     at its own pace: with Follow ticked, one Get Runners click early in
-#     the listing fills every runner of the race and the host's name by
-#     the time the host is ready, with no other click;
+#   - with no wadapi.dll beside racecard.exe, the card finds the library
+#     beside a running stand-in chat client and asks, and is shown it in
+#     Windows' file dialog (scripts/wine/link-library-checks.sh);
+#   - the main card on the library it remembered from that dialog, the host
+#     listing at its own pace: started without a question, and with Follow
+#     ticked, one Get Runners click early in the listing fills every runner
+#     of the race and the host's name by the time the host is ready, with
+#     no other click;
 #   - the main card with the practice wadapi.dll beside it: Get Runners
 #     fills the runner slots and a click shows a runner's details; a bet
 #     typed as a player types it goes to the host, whose "Booked" answer
@@ -19,7 +23,9 @@
 # the card's modules were loaded in fault.txt.
 #
 # What it reads from and leaves in the share (/mnt/share):
-#   racecard-win32.zip, wine-card-lib.sh   in
+#   racecard-win32.zip, wine-card-lib.sh,  in
+#   link-library-checks.sh,
+#   chat-client-standin.exe
 #   wine-started                           Wine ran a first program
 #   chat.txt, card.png                     the practice chat, the window
 #   fault.txt                              the report of a fault
@@ -105,13 +111,26 @@ start_main_card() {
     top=$(cut -d+ -f3 <<<"$area")
 }
 
+. "$share/link-library-checks.sh"
+standin=$share/chat-client-standin.exe
+card_env=(WINEDEBUG=$card_debug WADAPI_PACE=0 WADAPI_SEED=5 WADAPI_ECHO=0)
+check_asked_beside_the_client
+check_no_fault "the library beside the client"
+# The library located last is the one remembered for the stages below, up
+# to the last, which puts one beside the card.
+check_located_in_the_file_dialog
+check_no_fault "the library located"
+located=$(remembered_library)
+
 echo "-- the card following the host's listing"
-cp "$cardir/Practice/wadapi.dll" "$cardir/"
 chat=$share/chat.txt
 follow_chat=$share/follow-chat.txt
 # Three seconds a line: the listing must outlast Wine's start of the card
 # here, which takes a minute or more.
 start_main_card 3 "$follow_chat"
+count_windows "$caption"
+[ "$count" -eq 1 ] || fail "started again, the card asked or warned although it remembered $located"
+echo "   started on the remembered library, without a question"
 # The inside of the host's name field (30, 5940 twips; 3705 x 285), empty.
 host_before=$(crop_sum 230 11 8 400)
 # Follow (2655, 5715 twips) ticked, then Get Runners (30, 6270) clicked
@@ -152,6 +171,7 @@ close_card
 check_no_fault "following card"
 
 echo "-- the card with the practice link beside it"
+cp "$cardir/Practice/wadapi.dll" "$cardir/"
 # Follow stays ticked (RaceCard.ini); at pace 0 the one click sees the host
 # ready, so it reads nothing more by itself.
 start_main_card 0 "$chat"

@@ -31,7 +31,10 @@ share=$(mktemp -d)
 trap 'rm -rf "$share"' EXIT
 cp "$zip" "$share/racecard-win32.zip"
 cp scripts/i386-card-checks.sh "$share/guest.sh"
-cp scripts/wine-card-lib.sh "$share/"
+cp scripts/wine-card-lib.sh scripts/wine/link-library-checks.sh "$share/"
+# The stand-in chat client the card finds the library beside.
+i686-w64-mingw32-gcc -O2 -s -municode -mwindows -Wall -Wextra -o "$share/chat-client-standin.exe" \
+    scripts/wine/chat_client_standin.c
 
 echo "=== the players' zip in the emulated 32-bit PC"
 status=0

@@ -3,7 +3,9 @@
 # Windows and runs them under Wine on a virtual screen: the suite through
 # ctest, then the real racecard.exe driven from outside (a missing
 # wadapi.dll, the window at 144 dpi, the settings file written on close,
-# the 64-bit package's practice card started as a double-click starts it).
+# the 64-bit package's practice card started as a double-click starts it,
+# and that package's card finding the link library beside a running
+# program or in Windows' file dialog).
 #
 # This kind of machine runs no 32-bit programs, so Wine plays the 64-bit
 # build of the same sources; players get the 32-bit one
@@ -75,4 +77,7 @@ echo "=== racecard.exe under Wine"
 RACECARD_PACKAGE_ARCH=$arch RACECARD_PACKAGE_BUILD=$build scripts/windows-package.sh "$build" >/dev/null
 [ -z "${RACECARD_WINE_SCREENSHOT:-}" ] || RACECARD_WINE_SCREENSHOT=$(realpath "$RACECARD_WINE_SCREENSHOT")
 export RACECARD_WINE_SCREENSHOT
-xvfb-run -a -s '-screen 0 1280x1024x24' scripts/wine-card-checks.sh "$build/bin" "$loader" "$build/racecard-win64.zip"
+# The stand-in chat client for the link library checks.
+$triple-gcc -O2 -s -municode -mwindows -Wall -Wextra -o "$build/chat-client-standin.exe" scripts/wine/chat_client_standin.c
+xvfb-run -a -s '-screen 0 1280x1024x24' scripts/wine-card-checks.sh "$build/bin" "$loader" "$build/racecard-win64.zip" \
+    "$build/chat-client-standin.exe"

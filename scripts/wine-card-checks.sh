@@ -10,9 +10,12 @@
 #     program ends with exit status 0 after every close;
 #   - given the 64-bit package, its practice launcher Practice.exe, started
 #     as a double-click starts it (with nothing in the environment), opens
-#     the race card and the practice chat room from the zip's own files.
+#     the race card and the practice chat room from the zip's own files;
+#   - from that package, with no wadapi.dll beside racecard.exe, the card
+#     finds the library beside a running stand-in chat client and asks, or
+#     is shown it in Windows' file dialog (scripts/wine/link-library-checks.sh).
 #
-#   scripts/wine-card-checks.sh BIN_DIR WINE_LOADER [PACKAGE.zip]
+#   scripts/wine-card-checks.sh BIN_DIR WINE_LOADER [PACKAGE.zip STANDIN.exe]
 #
 # RACECARD_WINE_SCREENSHOT=FILE keeps a picture of the window during the
 # practice race.
@@ -21,6 +24,7 @@ set -euo pipefail
 bin=$1
 loader=$2
 package=${3:-}
+standin=${4:-}
 shot_out=${RACECARD_WINE_SCREENSHOT:-}
 caption="Corvenna Race Card V.4"
 work=$(mktemp -d)
@@ -104,5 +108,14 @@ if [ -n "$package" ]; then
     close_card
     [ -f "$practice/DazaRovu.ini" ] || fail "the practice card did not keep its settings in the Practice folder"
     echo "   the race card and the practice chat room open from Practice.exe"
+
+    # The same zip's card, started as a player starts it, with nothing from
+    # the build tree or the environment.
+    . "$(dirname "$0")/wine/link-library-checks.sh"
+    cardir=$(dirname "$practice")
+    card_env=(-u WINEPATH -u WINEQT_PLUGIN_PATH -u WINEQT_QPA_FONTDIR WADAPI_PACE=0 WADAPI_SEED=5 WADAPI_ECHO=0)
+    check_asked_beside_the_client
+    check_remembered_without_asking
+    check_located_in_the_file_dialog
 fi
 echo "racecard.exe under Wine: all checks passed"

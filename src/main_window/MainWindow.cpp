@@ -149,7 +149,8 @@ void MainWindow::warnIfLinkMissing(const QString &why)
     if (!why.isEmpty())
         text = why + QStringLiteral("\n\n") + text;
     QMessageBox *box = showNotice(this, "LinkMissing", text);
-    QPushButton *locate = box->addButton(tr("Locate %1...").arg(name), QMessageBox::ActionRole);
+    // Alt+L presses it, as a keyboard player expects of a button.
+    QPushButton *locate = box->addButton(tr("&Locate %1...").arg(name), QMessageBox::ActionRole);
     locate->setObjectName(QStringLiteral("LocateLinkLibrary"));
     // Queued: the notice closes first, and the file dialog opens over the window.
     connect(locate, &QPushButton::clicked, this, &MainWindow::locateLinkLibrary, Qt::QueuedConnection);

@@ -175,7 +175,8 @@ void TestLinkChooser::noThenLocateRefusesAWrongFileThenTakesTheRight()
     QVERIFY(rememberedLibrary().isEmpty());
 
     // The right file: loaded, the link open, remembered, the notice gone.
-    click(missing->findChild<QAbstractButton *>(QStringLiteral("LocateLinkLibrary")));
+    // Locate pressed by its key this time, as a keyboard player presses it.
+    QTest::keyClick(missing, Qt::Key_L, Qt::AltModifier);
     typeIntoFileDialog(offered());
     QVERIFY(library_->available());
     const std::optional<QByteArray> chat = fixture_->chatLink().fetchChat();

@@ -1,0 +1,147 @@
+# How the card finds the chat link library when none lies beside it, played
+# from outside as a player meets it: sourced by scripts/wine-card-checks.sh
+# (64-bit Wine) and scripts/i386-card-checks.sh (the players' zip in the
+# emulated PC), after scripts/wine-card-lib.sh.
+#   - with a stand-in chat client running from a folder that holds the
+#     practice wadapi.dll, the card asks whether to use that library; Yes
+#     loads it, and Get Runners reads the practice chat without a restart;
+#   - started again, it loads the library it remembered, without asking;
+#   - with no client running and nothing remembered, the notice's Locate
+#     button opens Windows' file dialog: a folder without the file typed
+#     there loads nothing and the dialog stays; the library's own path
+#     loads it, and Get Runners reads the chat.
+#
+# The caller sets, besides what wine-card-lib.sh wants:
+#   cardir       the unpacked zip's folder: racecard.exe with no wadapi.dll
+#                beside it, and the practice library in Practice/
+#   standin      the stand-in client (scripts/wine/chat_client_standin.c,
+#                built for the same Windows)
+#   card_env     VAR=VALUE... (or env's -u VAR) for each start of the card
+# and may set settle and wait_limit as for wine-card-lib.sh.
+
+standin_caption="Stand-in chat client"
+locate_caption="Locate the chat link library, wadapi.dll"
+
+# The folder the stand-in client runs from, holding the practice library.
+client_dir=$work/client
+# Windows' name of a Unix path, through the Z: drive Wine maps to /.
+windows_path() { printf 'Z:%s' "${1//\//\\}"; }
+
+# start_standin_client: the stand-in client, from client_dir.
+start_standin_client() {
+    mkdir -p "$client_dir"
+    cp "$cardir/Practice/wadapi.dll" "$standin" "$client_dir/"
+    (cd "$client_dir" && exec $loader "./$(basename "$standin")" >/dev/null 2>&1) &
+    standin_job=$!
+    wait_for_windows "$standin_caption" 1 || fail "the stand-in chat client showed no window"
+}
+
+stop_standin_client() {
+    $loader taskkill /im "$(basename "$standin")" >/dev/null 2>&1 || fail "taskkill could not close the stand-in client"
+    wait "$standin_job" || true
+    wait_for_windows "$standin_caption" 0 || fail "the stand-in chat client did not close"
+}
+
+# start_card_on_its_own: racecard.exe from cardir, with only its main
+# window up (no question, no notice) once it has settled.
+start_card_on_its_own() {
+    start_card "$cardir" "${card_env[@]}"
+    sleep "$settle"
+    count_windows "$caption"
+    [ "$count" -eq 1 ] || fail "$1: the card showed $count windows, not its window alone"
+}
+
+# get_runners_fills_slots WHEN: Get Runners (30, 6270 twips) clicked once
+# leaves the runner slots (0, 240 twips, 20 rows of 180) mostly in the
+# practice runners' colours rather than the window's pale green; the
+# practice host at pace 0 lists its field in the first reply.
+get_runners_fills_slots() {
+    local area left top before after
+    area=$(client_area)
+    left=$(cut -d+ -f2 <<<"$area")
+    top=$(cut -d+ -f3 <<<"$area")
+    before=$(slots_green "$left" "$top")
+    click_at $((left + 36)) $((top + 428))
+    client_area >/dev/null
+    after=$(slots_green "$left" "$top")
+    ((after + 10 < before)) ||
+        fail "$1: Get Runners filled no runner slots ($before % pale green before, $after % after)"
+    echo "   $1: Get Runners read the practice chat ($before % pale green in the runner slots before, $after % after)"
+}
+
+# slots_green LEFT TOP: the share of the window's pale green, in per cent,
+# where the runner slots are, in the last screenshot.
+slots_green() {
+    convert "$work/screen.png" -crop "250x135+$1+$(($2 + 16))" +repage \
+        -fill white -opaque '#C0FFC0' -fill black +opaque white -format '%[fx:int(100*mean)]' info:
+}
+
+# remembered_library: the library RaceCard.ini names, empty if none.
+remembered_library() {
+    tr -d '\r' <"$cardir/RaceCard.ini" 2>/dev/null | sed -n 's/^Library=//p'
+}
+
+check_asked_beside_the_client() {
+    echo "-- the chat client running, no wadapi.dll beside the card"
+    [ ! -e "$cardir/wadapi.dll" ] || fail "the card's folder already holds a wadapi.dll"
+    rm -f "$cardir/RaceCard.ini"
+    start_standin_client
+    start_card "$cardir" "${card_env[@]}"
+    wait_for_windows "$caption" 2 || fail "the card did not ask about the library beside the running client"
+    # The question's default button is Yes.
+    xdotool key Return
+    sleep "$settle"
+    wait_for_windows "$caption" 1 || fail "after Yes the card still shows a question or a notice"
+    echo "   the card asked about the library beside the client; Yes"
+    get_runners_fills_slots "after Yes"
+    close_card
+    [ -n "$(remembered_library)" ] || fail "the library taken after Yes was not remembered in RaceCard.ini"
+    echo "   remembered: $(remembered_library)"
+    stop_standin_client
+}
+
+check_remembered_without_asking() {
+    echo "-- started again, the client closed: the library it remembered"
+    start_card_on_its_own "started again"
+    echo "   no question and no notice"
+    get_runners_fills_slots "the remembered library"
+    close_card
+}
+
+check_located_in_the_file_dialog() {
+    echo "-- no client, nothing remembered: the notice's Locate button"
+    [ ! -e "$cardir/wadapi.dll" ] || fail "the card's folder already holds a wadapi.dll"
+    rm -f "$cardir/RaceCard.ini"
+    mkdir -p "$work/no-library-here" "$client_dir"
+    cp "$cardir/Practice/wadapi.dll" "$client_dir/"
+    start_card "$cardir" "${card_env[@]}"
+    wait_for_windows "$caption" 2 || fail "no notice that the card cannot reach the chat"
+    # The button's mnemonic, as a keyboard player presses it.
+    xdotool key alt+l
+    wait_for_windows "$locate_caption" 1 || fail "Locate opened no file dialog"
+    sleep "$settle"
+    echo "   Locate opened the file dialog"
+    # Typed into the file name field as a player types a path: a folder
+    # without the library only opens that folder.
+    xdotool type --delay 100 "$(windows_path "$work/no-library-here")"
+    xdotool key Return
+    sleep $((2 * settle))
+    count_windows "$locate_caption"
+    [ "$count" -eq 1 ] || fail "a folder typed in the file dialog closed it"
+    count_windows "$caption"
+    [ "$count" -eq 1 ] || fail "a folder typed in the file dialog brought a notice"
+    [ -z "$(remembered_library)" ] || fail "a folder typed in the file dialog was remembered"
+    echo "   a folder without wadapi.dll typed: the dialog stays, nothing loaded"
+    xdotool key ctrl+a BackSpace
+    xdotool type --delay 100 "$(windows_path "$client_dir/wadapi.dll")"
+    xdotool key Return
+    wait_for_windows "$locate_caption" 0 || fail "the file dialog stayed after the library's path"
+    sleep "$settle"
+    count_windows "$caption"
+    [ "$count" -eq 1 ] || fail "the card showed a notice after the library was located"
+    echo "   the library's path typed: the dialog closed, no notice"
+    get_runners_fills_slots "after Locate"
+    close_card
+    [ -n "$(remembered_library)" ] || fail "the located library was not remembered in RaceCard.ini"
+    echo "   remembered: $(remembered_library)"
+}
