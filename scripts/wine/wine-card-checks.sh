@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Drives the Windows racecard.exe from outside, under Wine on an X display,
-# the way a player meets it (run by scripts/windows-wine.sh, which sets up
+# the way a player meets it (run by scripts/wine/windows-wine.sh, which sets up
 # Wine and the display):
 #   - without wadapi.dll it says so when it starts;
 #   - with the practice wadapi.dll it opens where DazaRovu.ini says, at
@@ -12,7 +12,7 @@
 #     as a double-click starts it (with nothing in the environment), opens
 #     the race card and the practice chat room from the zip's own files.
 #
-#   scripts/wine-card-checks.sh BIN_DIR WINE_LOADER [PACKAGE.zip]
+#   scripts/wine/wine-card-checks.sh BIN_DIR WINE_LOADER [PACKAGE.zip]
 #
 # RACECARD_WINE_SCREENSHOT=FILE keeps a picture of the window during the
 # practice race.
