@@ -1,6 +1,6 @@
 // Shared by the three start-up benchmark programs, so that all stop at the
 // same moment: the first paint of their window has been drawn and handed to
-// the screen. Each then prints one line for scripts/bench_startup.sh,
+// the screen. Each then prints one line for scripts/linux/bench_startup.sh,
 //     painted_at_us=<wall clock, microseconds> peak_rss_kb=<peak memory>
 // and quits. The script notes the wall clock just before it starts the
 // program, so the figure covers loading the libraries as well.

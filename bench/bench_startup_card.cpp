@@ -1,5 +1,5 @@
 // The race card's own start-up, as main() runs it, ending at the first
-// paint of the main window. Run by scripts/bench_startup.sh.
+// paint of the main window. Run by scripts/linux/bench_startup.sh.
 #include "bench_startup.h"
 
 #include "main_window/RaceCardApp.h"

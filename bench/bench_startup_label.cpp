@@ -1,7 +1,7 @@
 // A plain window with one line of text: the least a window that shows text
 // costs, the font system included, and the yardstick for the race card's
 // start-up. Set against it, the race card's figures show what its own
-// controls cost. Run by scripts/bench_startup.sh.
+// controls cost. Run by scripts/linux/bench_startup.sh.
 #include "bench_startup.h"
 
 #include <QApplication>

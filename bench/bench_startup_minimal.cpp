@@ -1,6 +1,6 @@
 // The least a Qt Widgets program does to show a window, without text: set
 // against bench_startup_label it shows what the font system costs. Run by
-// scripts/bench_startup.sh.
+// scripts/linux/bench_startup.sh.
 #include "bench_startup.h"
 
 #include <QApplication>

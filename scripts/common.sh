@@ -71,22 +71,22 @@ wine_packages() {
 }
 
 # What building and booting the emulated 32-bit PC needs
-# (scripts/i386-guest.sh, scripts/i386-boot.sh).
+# (scripts/emulated-pc/i386-guest.sh, scripts/emulated-pc/i386-boot.sh).
 emulated_pc_packages() {
     echo qemu-system-x86 qemu-user-static mmdebstrap arch-test e2fsprogs kmod cpio gzip
 }
 
 # What making the Debian 13 system for the UI Automation check needs
-# (scripts/uia-system.sh, scripts/uia-check.sh).
+# (scripts/uia/uia-system.sh, scripts/uia/uia-check.sh).
 uia_system_packages() {
     echo mmdebstrap util-linux unzip
 }
 
-# end_unless_guest_checks_failed STATUS SHARE: for a boot of the emulated
-# PC (scripts/i386-boot.sh) that ended with STATUS, ends the calling script
-# with 0 when it passed, and with 1 when the PC did not boot (i386-boot.sh
-# said why) or Wine did not start in it (said here). Returns only when what
-# ran under Wine failed, for the caller to say how.
+# end_unless_guest_checks_failed STATUS SHARE: for a boot of the emulated PC
+# (scripts/emulated-pc/i386-boot.sh) that ended with STATUS, ends the calling
+# script with 0 when it passed, and with 1 when the PC did not boot
+# (i386-boot.sh said why) or Wine did not start in it (said here). Returns
+# only when what ran under Wine failed, for the caller to say how.
 end_unless_guest_checks_failed() {
     case $1 in
     0) exit 0 ;;

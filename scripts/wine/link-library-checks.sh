@@ -1,7 +1,7 @@
 # How the card finds the chat link library when none lies beside it, played
-# from outside as a player meets it: sourced by scripts/wine-card-checks.sh
-# (64-bit Wine) and scripts/i386-card-checks.sh (the players' zip in the
-# emulated PC), after scripts/wine-card-lib.sh.
+# from outside as a player meets it: sourced by scripts/wine/wine-card-checks.sh
+# (64-bit Wine) and scripts/emulated-pc/i386-card-checks.sh (the players'
+# zip in the emulated PC), after scripts/wine/wine-card-lib.sh.
 #   - with a stand-in chat client running from a folder that holds the
 #     practice wadapi.dll, the card asks whether to use that library; Yes
 #     loads it, and Get Runners reads the practice chat without a restart;

@@ -96,7 +96,7 @@ constexpr std::array<ControlRow, kCount> joinAll()
 
 constexpr std::array<ControlRow, kCount> kMainControls = joinAll();
 
-constexpr WindowRow kMainWindowRow{kMainWindow, "Corvenna Race Card V.4", 3750, 6615, kPaleGreen, kSansBold};
+constexpr WindowRow kMainWindowRow{kMainWindow, kCardCaption, 3750, 6615, kPaleGreen, kSansBold};
 
 } // namespace
 

@@ -14,6 +14,10 @@
 
 namespace card {
 
+// The main window's caption: the help window's maker notice quotes it, and
+// players' tools and the checks from outside find the window by it.
+inline constexpr char kCardCaption[] = "Corvenna Race Card V.4";
+
 inline constexpr int kTwipsPerPixel = 15;
 constexpr int toPixels(int twips) { return (twips + kTwipsPerPixel / 2) / kTwipsPerPixel; }
 constexpr int toTwips(int pixels) { return pixels * kTwipsPerPixel; }

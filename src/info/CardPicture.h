@@ -1,7 +1,7 @@
-// The about window's picture and the windows' icon: a lucky horseshoe,
-// drawn in code rather than read from image files. The Windows
-// executable's icon, src/win/racecard.ico, is a rendering of this drawing
-// kept in git (scripts/windows-icon.sh redraws it), since the cross-build
+// The about window's picture and the windows' icon: a lucky horseshoe, drawn
+// in code rather than read from image files. The Windows executable's icon,
+// src/win/racecard.ico, is a rendering of this drawing kept in git
+// (scripts/windows-package/windows-icon.sh redraws it), since the cross-build
 // cannot run this code.
 #pragma once
 

@@ -5,6 +5,8 @@
 
 #include <array>
 #include <cstddef>
+#include <initializer_list>
+#include <string_view>
 
 namespace card {
 
@@ -12,16 +14,17 @@ namespace {
 
 using namespace controlName;
 
-// Joins two string literals at compile time, so that table rows can quote
-// the maker's address that is kept in one place.
-template <std::size_t A, std::size_t B>
-constexpr std::array<char, A + B - 1> joined(const char (&a)[A], const char (&b)[B])
+// Joins string literals at compile time, so that table rows can quote the
+// card's caption and the maker's address that are each kept in one place.
+template <std::size_t... N>
+constexpr std::array<char, (N + ...) - sizeof...(N) + 1> joined(const char (&...parts)[N])
 {
-    std::array<char, A + B - 1> out{};
-    for (std::size_t i = 0; i + 1 < A; ++i)
-        out[i] = a[i];
-    for (std::size_t i = 0; i < B; ++i)
-        out[A - 1 + i] = b[i];
+    std::array<char, (N + ...) - sizeof...(N) + 1> out{};
+    std::size_t at = 0;
+    for (const std::string_view part : {std::string_view(parts, N - 1)...}) {
+        for (const char c : part)
+            out[at++] = c;
+    }
     return out;
 }
 
@@ -30,7 +33,7 @@ constexpr std::uint32_t kPaleYellow = 0xFFFF80;
 constexpr std::uint32_t kWhite = 0xFFFFFF;
 constexpr std::uint32_t kBlue = 0x0000FF;
 
-constexpr auto kMakerNotice = joined("Corvenna Race Card V.4\n", kMakerAddress);
+constexpr auto kMakerNotice = joined(kCardCaption, "\n", kMakerAddress);
 constexpr auto kDemoNotice = joined("A Demo Version of the Horse Racing host software that compliments this "
                                     "race card program is available from Corvenna's website at ",
                                     kMakerAddress);

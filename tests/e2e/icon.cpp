@@ -1,6 +1,7 @@
 // Draws the window icon at each of its sizes as PNG files, for
-// scripts/windows-icon.sh to pack into the Windows executable's icon, so the
-// file Explorer shows is the very drawing the windows carry.
+// scripts/windows-package/windows-icon.sh to pack into the Windows
+// executable's icon, so the file Explorer shows is the very drawing the
+// windows carry.
 //
 //   racecard_icon <folder>
 #include "info/CardPicture.h"

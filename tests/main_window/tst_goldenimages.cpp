@@ -7,7 +7,7 @@
 // The images are drawn with the offscreen platform and the Liberation
 // fonts (fonts-liberation), which stand in for the classic faces. To draw
 // them afresh after a deliberate change, run the test with
-// RACECARD_UPDATE_GOLDEN=1 (scripts/update-golden.sh does it for both Qt
+// RACECARD_UPDATE_GOLDEN=1 (scripts/linux/update-golden.sh does it for both Qt
 // builds), look at every image it writes, and commit them.
 #include <QTest>
 

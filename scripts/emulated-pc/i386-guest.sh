@@ -4,7 +4,7 @@
 # the card from outside, booted by qemu-system-i386. Prints the folder that
 # holds its kernel, its initial RAM disk and its disk image.
 #
-#   scripts/i386-guest.sh
+#   scripts/emulated-pc/i386-guest.sh
 #
 # This machine runs no 32-bit code, so the i386 packages' own install
 # scripts run under qemu-user (registered by hand below), and the first
@@ -18,7 +18,7 @@
 # place once it is whole.
 set -euo pipefail
 self=$(realpath "$0")
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 . scripts/common.sh
 
 suite=bookworm
@@ -191,7 +191,7 @@ wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /
 wineserver -w
 echo "Wine prefix ready"
 EOF
-RACECARD_GUEST_TIMEOUT=900 scripts/i386-boot.sh "$stage" "$share" || {
+RACECARD_GUEST_TIMEOUT=900 scripts/emulated-pc/i386-boot.sh "$stage" "$share" || {
     cat "$share/guest.log" >&2 2>/dev/null || true
     echo "the first boot could not prepare Wine in the guest" >&2
     exit 1

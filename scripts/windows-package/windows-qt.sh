@@ -2,7 +2,7 @@
 # Builds Qt 5.15's base module for Windows from Debian's own Qt source
 # package, cross-compiled with MinGW-w64, and prints where it is installed.
 #
-#   scripts/windows-qt.sh i686|x86_64
+#   scripts/windows-package/windows-qt.sh i686|x86_64
 #
 # i686 is the Qt that the 32-bit race card ships with; x86_64 is the one the
 # tests and the practice race run against under Wine, since this kind of
@@ -14,7 +14,7 @@
 # staging folder and only renamed into place once it is whole, so a build
 # that was stopped half-way is never taken for a finished one.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 . scripts/common.sh
 
 arch=${1:-}

@@ -1,8 +1,8 @@
 # Helpers that start racecard.exe under Wine on an X display, look at its
 # window, click it and close it, as a player would. Sourced by
-# scripts/wine-card-checks.sh (64-bit Wine here),
-# scripts/i386-card-checks.sh (32-bit Wine in the emulated PC) and
-# scripts/uia-card-checks.sh (Debian 13's Wine).
+# scripts/wine/wine-card-checks.sh (64-bit Wine here),
+# scripts/emulated-pc/i386-card-checks.sh (32-bit Wine in the emulated PC) and
+# scripts/uia/uia-card-checks.sh (Debian 13's Wine).
 #
 # The caller sets:
 #   loader       the Wine loader that runs a Windows program

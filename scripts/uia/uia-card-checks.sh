@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs inside the Debian 13 system (scripts/uia-check.sh copies it in with
+# Runs inside the Debian 13 system (scripts/uia/uia-check.sh copies it in with
 # what it needs): reads the Windows card through UI Automation, from
 # another process, as a Windows screen reader does, before Get Runners,
 # after it and after a runner is chosen. Get Runners is clicked with the

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs inside the emulated 32-bit PC (scripts/windows-i386.sh copies it into
-# the share as guest.sh): plays the players' zip under 32-bit Wine on a
-# virtual screen, as a player meets it.
+# Runs inside the emulated 32-bit PC (scripts/emulated-pc/windows-i386.sh
+# copies it into the share as guest.sh): plays the players' zip under 32-bit
+# Wine on a virtual screen, as a player meets it.
 #   - unpacked into a folder whose name has non-ASCII letters and an
 #     apostrophe;
 #   - Practice.exe, started as a double-click starts it, opens the card and

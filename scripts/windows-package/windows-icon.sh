@@ -4,7 +4,7 @@
 # use. Run it after changing the drawing; the .ico is kept in git because
 # the Windows build cannot run the drawing code itself.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 . scripts/common.sh
 
 ensure_packages cmake ninja-build g++ $(qt_packages) imagemagick

@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Makes the Debian 13 system whose Wine reads a Qt 5 program's UI Automation
 # tree from another process, as a Windows screen reader does (Debian 12's
-# Wine cannot), and prints its folder. scripts/uia-check.sh runs the card
+# Wine cannot), and prints its folder. scripts/uia/uia-check.sh runs the card
 # and the project's UI Automation client in it.
 #
-#   scripts/uia-system.sh
+#   scripts/uia/uia-system.sh
 #
 # It is an ordinary amd64 root made by mmdebstrap: no emulation. Besides
 # Wine it holds a virtual screen, the tools that look at it and click it,
@@ -18,7 +18,7 @@
 # it is whole; an older one is removed.
 set -euo pipefail
 self=$(realpath "$0")
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 . scripts/common.sh
 
 suite=trixie

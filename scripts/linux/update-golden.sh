@@ -4,7 +4,7 @@
 # deliberate change to how a window looks, then look at every image it
 # wrote before committing them.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 . scripts/common.sh
 
 ensure_packages cmake ninja-build g++ qt6-base-dev qtbase5-dev fonts-liberation

@@ -3,7 +3,7 @@
 # into docs/racecard.png, the picture in the README. Needs no display: Qt's
 # offscreen platform draws the window.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 . scripts/common.sh
 
 ensure_packages cmake ninja-build g++ $(qt_packages) fonts-liberation

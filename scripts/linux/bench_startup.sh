@@ -5,7 +5,7 @@
 # at most 1.10 times a plain window with one label (bench_startup_label) on
 # both. It prints figures and never fails on them.
 #
-#   scripts/bench_startup.sh [RUNS]      # RUNS of each, in turn (default 21)
+#   scripts/linux/bench_startup.sh [RUNS]   # RUNS of each, in turn (default 21)
 #
 # The label window loads the font system, as any window with text does, so
 # the card's figures against it show what the card's own controls cost. A
@@ -21,7 +21,7 @@
 # instructions each program runs up to its first paint: a figure that stays
 # the same however loaded the machine is, for comparing two versions.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 . scripts/common.sh
 
 runs=${1:-21}

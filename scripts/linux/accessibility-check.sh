@@ -3,17 +3,17 @@
 # program with the practice library on a virtual screen, with a session bus
 # and the accessibility bus (AT-SPI), and drives it through that bus alone,
 # once its window has the keyboard as a window manager would give it
-# (scripts/accessibility_check.py). Builds the tree that ./test.sh builds,
-# or the one named: scripts/accessibility-check.sh [BUILD_DIR]
+# (scripts/linux/accessibility_check.py). Builds the tree that ./test.sh
+# builds, or the one named: scripts/linux/accessibility-check.sh [BUILD_DIR]
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 . scripts/common.sh
 
 ensure_packages cmake ninja-build g++ $(accessibility_packages)
 dir=$(realpath -m "${1:-build-test-qt$RACECARD_QT_MAJOR}")
 build_tree "$dir" RelWithDebInfo
 
-check=$PWD/scripts/accessibility_check.py
+check=$PWD/scripts/linux/accessibility_check.py
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work" # the card keeps its settings and scratch file in its working folder

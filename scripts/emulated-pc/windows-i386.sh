@@ -1,44 +1,46 @@
 #!/usr/bin/env bash
-# Plays the players' zip, racecard-win32.zip, in an emulated 32-bit PC with
-# an old CPU (no SSE3 or later, see scripts/i386-boot.sh): the only run of
-# the 32-bit card itself, since this machine runs no 32-bit code.
+# Plays the players' zip, racecard-win32.zip, in an emulated 32-bit PC with an
+# old CPU (no SSE3 or later, see scripts/emulated-pc/i386-boot.sh): the only
+# run of the 32-bit card itself, since this machine runs no 32-bit code.
 #
-#   scripts/windows-i386.sh [ZIP]   # default: racecard-win32.zip, packed
-#                                   # by scripts/windows-package.sh if absent
+#   scripts/emulated-pc/windows-i386.sh [ZIP]
+#
+# ZIP defaults to racecard-win32.zip, packed by
+# scripts/windows-package/windows-package.sh if absent.
 #
 # Says plainly which of these happened: the emulated PC did not boot, Wine
 # did not start in it, the card faulted (with Wine's report and where each
 # of the card's DLLs was loaded), or a check failed
-# (scripts/i386-card-checks.sh says which).
+# (scripts/emulated-pc/i386-card-checks.sh says which).
 #
 # RACECARD_I386_SCREENSHOT=FILE keeps a picture of the card in the
 # emulated PC, with the bet typed (docs/racecard-i386.png in the README);
 # RACECARD_I386_KEEP=DIR keeps everything the run left in the share (the
 # chat, the card's output, the last screenshot, the serial console).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 . scripts/common.sh
 
 zip=${1:-racecard-win32.zip}
-[ -f "$zip" ] || [ -n "${1:-}" ] || scripts/windows-package.sh >/dev/null
+[ -f "$zip" ] || [ -n "${1:-}" ] || scripts/windows-package/windows-package.sh >/dev/null
 [ -f "$zip" ] || {
     echo "no $zip to play" >&2
     exit 1
 }
-guest=$(scripts/i386-guest.sh)
+guest=$(scripts/emulated-pc/i386-guest.sh)
 
 share=$(mktemp -d)
 trap 'rm -rf "$share"' EXIT
 cp "$zip" "$share/racecard-win32.zip"
-cp scripts/i386-card-checks.sh "$share/guest.sh"
-cp scripts/wine-card-lib.sh scripts/wine/link-library-checks.sh "$share/"
+cp scripts/emulated-pc/i386-card-checks.sh "$share/guest.sh"
+cp scripts/wine/wine-card-lib.sh scripts/wine/link-library-checks.sh "$share/"
 # The stand-in chat client the card finds the library beside.
 i686-w64-mingw32-gcc -O2 -s -municode -mwindows -Wall -Wextra -o "$share/chat-client-standin.exe" \
     scripts/wine/chat_client_standin.c
 
 echo "=== the players' zip in the emulated 32-bit PC"
 status=0
-scripts/i386-boot.sh "$guest" "$share" || status=$?
+scripts/emulated-pc/i386-boot.sh "$guest" "$share" || status=$?
 sed 's/^/   /' "$share/booted" 2>/dev/null || true
 [ -f "$share/guest.log" ] && cat "$share/guest.log"
 if [ -n "${RACECARD_I386_KEEP:-}" ]; then

@@ -2,26 +2,26 @@
 # Reads the Windows race card as a Windows screen reader does: through UI
 # Automation, from another process, with the project's own client
 # (scripts/uia/uia_check.cpp), under Debian 13's Wine
-# (scripts/uia-system.sh). It fails when an element has no name or stray
+# (scripts/uia/uia-system.sh). It fails when an element has no name or stray
 # spaces in it, when a runner slot, an entry field or the bet type is
 # announced as the wrong kind of control, or when an empty runner slot is
 # announced at all.
 #
-#   scripts/uia-check.sh [racecard-win64.zip]
+#   scripts/uia/uia-check.sh [racecard-win64.zip]
 #
 # The 64-bit zip is enough: the accessibility code is the same in both
-# widths. Without an argument it takes the one scripts/windows-wine.sh
+# widths. Without an argument it takes the one scripts/wine/windows-wine.sh
 # packs. RACECARD_UIA_KEEP=DIR keeps the trees read and the card's output.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 . scripts/common.sh
 
 zip=$(realpath "${1:-build-wine64/racecard-win64.zip}")
 [ -f "$zip" ] || {
-    echo "no card to check: $zip (scripts/windows-wine.sh packs it)" >&2
+    echo "no card to check: $zip (scripts/wine/windows-wine.sh packs it)" >&2
     exit 2
 }
-system=$(scripts/uia-system.sh)
+system=$(scripts/uia/uia-system.sh)
 
 # The work folder lives inside the system, where the chroot sees it.
 work=$(mktemp -d "$system/tmp/uia-check.XXXXXX")
@@ -37,7 +37,7 @@ keep() {
 }
 trap keep EXIT
 unzip -q "$zip" -d "$work/zip"
-cp scripts/uia/uia_check.cpp scripts/wine-card-lib.sh "$work"/
-cp scripts/uia-card-checks.sh "$work/checks.sh"
+cp scripts/uia/uia_check.cpp scripts/wine/wine-card-lib.sh "$work"/
+cp scripts/uia/uia-card-checks.sh "$work/checks.sh"
 # Bounded: a Wine that hangs on a cross-process call must not hold CI.
 uia_chroot "$system" timeout 600 bash "$inside/checks.sh" "$inside"

@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Runs the tests that touch the link in 32 bits, where its ABI really
-# differs (__stdcall entry points and callbacks, a 32-bit long, a stack a
-# foreign caller aligns to 4 bytes): built with the players' Qt for 32-bit
-# Windows and MinGW i686, and run one after the other under 32-bit Wine in
-# the emulated 32-bit PC (scripts/i386-boot.sh), on its virtual screen.
+# Runs the tests that touch the link in 32 bits, where its ABI really differs
+# (__stdcall entry points and callbacks, a 32-bit long, a stack a foreign
+# caller aligns to 4 bytes): built with the players' Qt for 32-bit Windows and
+# MinGW i686, and run one after the other under 32-bit Wine in the emulated
+# 32-bit PC (scripts/emulated-pc/i386-boot.sh), on its virtual screen.
 #
-#   scripts/windows-i386-tests.sh [TEST_REGEX]
+#   scripts/emulated-pc/windows-i386-tests.sh [TEST_REGEX]
 #
 # The tests: the link adapter, where the card looks for the library, the
 # practice library's rules, meeting and contract, the table of misbehaving
@@ -14,12 +14,12 @@
 # TEST_REGEX picks among them by name.
 #
 # A test that fails, faults or outlasts its time fails the run, with its
-# output (scripts/i386-tests.sh runs them in the emulated PC). Also says
-# when the emulated PC did not boot or Wine did not start in it.
+# output (scripts/emulated-pc/i386-tests.sh runs them in the emulated PC).
+# Also says when the emulated PC did not boot or Wine did not start in it.
 # RACECARD_I386_KEEP=DIR keeps everything the run left in the share (each
 # test's output, the serial console).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 . scripts/common.sh
 
 arch=i686
@@ -36,8 +36,8 @@ if [ -n "${1:-}" ]; then
 fi
 ensure_packages $(windows_package_packages $arch) $(emulated_pc_packages) python3
 
-qt=$(scripts/windows-qt.sh $arch)
-guest=$(scripts/i386-guest.sh)
+qt=$(scripts/windows-package/windows-qt.sh $arch)
+guest=$(scripts/emulated-pc/i386-guest.sh)
 
 echo "=== the link's tests, built for 32-bit Windows"
 start=$SECONDS
@@ -85,12 +85,12 @@ cp "$gcc_dir/libgcc_s_dw2-1.dll" "$gcc_dir/libstdc++-6.dll" "/usr/$triple/lib/li
 printf '%s\n' "$src/tests/fixtures" "$bld" "$qt" >"$share/links"
 echo "$qt" >"$share/qt"
 echo "$plan" >"$share/tests.sh"
-cp scripts/i386-tests.sh "$share/guest.sh"
+cp scripts/emulated-pc/i386-tests.sh "$share/guest.sh"
 
 echo "=== the link's tests in the emulated 32-bit PC"
 start=$SECONDS
 status=0
-RACECARD_GUEST_TIMEOUT=${RACECARD_GUEST_TIMEOUT:-2400} scripts/i386-boot.sh "$guest" "$share" || status=$?
+RACECARD_GUEST_TIMEOUT=${RACECARD_GUEST_TIMEOUT:-2400} scripts/emulated-pc/i386-boot.sh "$guest" "$share" || status=$?
 sed 's/^/   /' "$share/booted" 2>/dev/null || true
 [ -f "$share/guest.log" ] && cat "$share/guest.log"
 echo "   the emulated PC ran for $((SECONDS - start)) s (the build took $built s)"

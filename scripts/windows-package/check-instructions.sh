@@ -4,7 +4,7 @@
 # (no SSE3, SSSE3, SSE4, POPCNT, LZCNT, AVX or any other VEX- or
 # EVEX-encoded instruction, BMI, AES-NI or the like).
 #
-#   scripts/check-instructions.sh OBJDUMP FILE...
+#   scripts/windows-package/check-instructions.sh OBJDUMP FILE...
 #
 # A CPU runs only what it knows: one such instruction on a path the card
 # takes kills it with an illegal instruction. Code that asks the CPU first

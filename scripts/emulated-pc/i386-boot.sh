@@ -4,11 +4,12 @@
 # leaves `booted`, `guest.log` and `guest.status` (guest.sh's exit status)
 # in SHARE_DIR.
 #
-#   scripts/i386-boot.sh GUEST_DIR SHARE_DIR
+#   scripts/emulated-pc/i386-boot.sh GUEST_DIR SHARE_DIR
 #
-# GUEST_DIR comes from scripts/i386-guest.sh. The disk is written only on
-# the first boot, which prepares Wine (no .complete yet); every later boot
-# runs on a throw-away copy of it, so that each run starts from the same PC.
+# GUEST_DIR comes from scripts/emulated-pc/i386-guest.sh. The disk is written
+# only on the first boot, which prepares Wine (no .complete yet); every later
+# boot runs on a throw-away copy of it, so that each run starts from the same
+# PC.
 #
 # RACECARD_GUEST_TIMEOUT bounds the whole boot in seconds (default 1200).
 # Exit status: 0 when guest.sh ended with 0; 3 when the guest did not boot;

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Runs inside the emulated 32-bit PC (scripts/windows-i386-tests.sh copies
-# it into the share as guest.sh): the test programs built for 32-bit
-# Windows, one after the other under 32-bit Wine on a virtual screen, as
-# ctest would run them, and a line for each; the output of each one that
-# fails, faults or outlasts its time. Exit status 0 when every test passed.
+# Runs inside the emulated 32-bit PC
+# (scripts/emulated-pc/windows-i386-tests.sh copies it into the share as
+# guest.sh): the test programs built for 32-bit Windows, one after the other
+# under 32-bit Wine on a virtual screen, as ctest would run them, and a line
+# for each; the output of each one that fails, faults or outlasts its time.
+# Exit status 0 when every test passed.
 #
 # What it reads from and leaves in the share (/mnt/share):
 #   links        the paths the tests were built with, one a line; each is

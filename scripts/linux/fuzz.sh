@@ -2,7 +2,9 @@
 # Runs the fuzz targets (fuzz/), built by clang under AddressSanitizer and
 # UndefinedBehaviorSanitizer, each for SECONDS, and prints what each did.
 #
-#   scripts/fuzz.sh [SECONDS] [TARGET...]   # default 600 s each, every target
+#   scripts/linux/fuzz.sh [SECONDS] [TARGET...]
+#
+# SECONDS defaults to 600 for each target, and TARGET to every one.
 #
 # Each target grows its own corpus in build-sanitize/fuzz-corpus/<target>,
 # which later runs start from, with the seeds from the repository. An input
@@ -10,7 +12,7 @@
 # fault is fixed, copy it into fuzz/regressions/<target>/, where the tests
 # replay it for good. Exits non-zero when any target found a fault.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 . scripts/common.sh
 
 seconds=${1:-600}

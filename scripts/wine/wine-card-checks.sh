@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Drives the Windows racecard.exe from outside, under Wine on an X display,
-# the way a player meets it (run by scripts/windows-wine.sh, which sets up
+# the way a player meets it (run by scripts/wine/windows-wine.sh, which sets up
 # Wine and the display):
 #   - without wadapi.dll it says so when it starts;
 #   - with the practice wadapi.dll it opens where DazaRovu.ini says, at
@@ -15,7 +15,7 @@
 #     finds the library beside a running stand-in chat client and asks, or
 #     is shown it in Windows' file dialog (scripts/wine/link-library-checks.sh).
 #
-#   scripts/wine-card-checks.sh BIN_DIR WINE_LOADER [PACKAGE.zip STANDIN.exe]
+#   scripts/wine/wine-card-checks.sh BIN_DIR WINE_LOADER [PACKAGE.zip STANDIN.exe]
 #
 # RACECARD_WINE_SCREENSHOT=FILE keeps a picture of the window during the
 # practice race.
@@ -111,7 +111,7 @@ if [ -n "$package" ]; then
 
     # The same zip's card, started as a player starts it, with nothing from
     # the build tree or the environment.
-    . "$(dirname "$0")/wine/link-library-checks.sh"
+    . "$(dirname "$0")/link-library-checks.sh"
     cardir=$(dirname "$practice")
     card_env=(-u WINEPATH -u WINEQT_PLUGIN_PATH -u WINEQT_QPA_FONTDIR WADAPI_PACE=0 WADAPI_SEED=5 WADAPI_ECHO=0)
     check_asked_beside_the_client

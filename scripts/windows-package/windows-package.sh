@@ -12,24 +12,26 @@
 #                           from the card, which never finds it by itself; the
 #                           practice meeting's own DazaRovu.ini goes here
 #
-# Then it checks the zip: no program or DLL holds an instruction newer
-# than SSE2 (scripts/check-instructions.sh), the programs and DLLs are of
-# the right bitness, every import of each program, and of each DLL and Qt
-# plugin it loads, resolves as Windows resolves it (the program's own
+# Then it checks the zip: no program or DLL holds an instruction newer than
+# SSE2 (scripts/windows-package/check-instructions.sh), the programs and DLLs
+# are of the right bitness, every import of each program, and of each DLL and
+# Qt plugin it loads, resolves as Windows resolves it (the program's own
 # folder, then Windows' own DLLs; the practice library, which the card loads
 # from its own folder, from that folder), each program carries its manifest,
 # and the practice DLL exports exactly the six names the race card asks for.
 #
-#   scripts/windows-package.sh [OUTPUT_DIR]   # default: the work tree
+#   scripts/windows-package/windows-package.sh [OUTPUT_DIR]
+#
+# OUTPUT_DIR defaults to the work tree.
 #
 # RACECARD_PACKAGE_ARCH=x86_64 packs the 64-bit build the same way instead
 # (racecard-win64.zip), so that the package itself, its practice launcher
 # included, can be tried under Wine on a machine that runs no 32-bit code.
-# RACECARD_PACKAGE_BUILD=DIR packs from a Release tree already configured
-# for that architecture (scripts/windows-wine.sh passes its own) instead of
+# RACECARD_PACKAGE_BUILD=DIR packs from a Release tree already configured for
+# that architecture (scripts/wine/windows-wine.sh passes its own) instead of
 # configuring build-win32 or build-win64.
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 . scripts/common.sh
 
 out=$(realpath "${1:-.}")
@@ -46,7 +48,7 @@ triple=$arch-w64-mingw32
 name=racecard-win$bits
 ensure_packages $(windows_package_packages "$arch")
 
-qt=$(scripts/windows-qt.sh $arch)
+qt=$(scripts/windows-package/windows-qt.sh $arch)
 build=${RACECARD_PACKAGE_BUILD:-}
 if [ -z "$build" ]; then
     build=build-win$bits
@@ -96,7 +98,7 @@ binaries=$(find "$pkg" -iname '*.exe' -o -iname '*.dll' | sort)
 # from data. The 64-bit zip only serves the checks under Wine here.
 if [ "$arch" = i686 ]; then
     mapfile -t shipped <<<"$binaries"
-    scripts/check-instructions.sh "$triple-objdump" "${shipped[@]}"
+    scripts/windows-package/check-instructions.sh "$triple-objdump" "${shipped[@]}"
 fi
 # Debug symbols only make the download larger (libstdc++ alone is 20 MB).
 while read -r bin; do

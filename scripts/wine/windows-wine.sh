@@ -9,21 +9,21 @@
 #
 # This kind of machine runs no 32-bit programs, so Wine plays the 64-bit
 # build of the same sources; players get the 32-bit one
-# (scripts/windows-package.sh).
+# (scripts/windows-package/windows-package.sh).
 #
-#   scripts/windows-wine.sh [CTEST_ARGS...]
+#   scripts/wine/windows-wine.sh [CTEST_ARGS...]
 #
 # RACECARD_WINE_SCREENSHOT=FILE also keeps a picture of the window during
 # the practice race (docs/racecard-wine.png in the README).
 set -euo pipefail
-cd "$(dirname "$0")/.."
+cd "$(dirname "$0")/../.."
 . scripts/common.sh
 
 arch=x86_64
 triple=$arch-w64-mingw32
 ensure_packages $(wine_packages)
 
-qt=$(scripts/windows-qt.sh $arch)
+qt=$(scripts/windows-package/windows-qt.sh $arch)
 loader=/usr/lib/wine/wine64
 build=build-wine64
 cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=Release \
@@ -74,10 +74,10 @@ stop_wine
 echo "=== racecard.exe under Wine"
 # The 64-bit package, packed as the 32-bit one is, for its practice card,
 # from the tree the suite ran on.
-RACECARD_PACKAGE_ARCH=$arch RACECARD_PACKAGE_BUILD=$build scripts/windows-package.sh "$build" >/dev/null
+RACECARD_PACKAGE_ARCH=$arch RACECARD_PACKAGE_BUILD=$build scripts/windows-package/windows-package.sh "$build" >/dev/null
 [ -z "${RACECARD_WINE_SCREENSHOT:-}" ] || RACECARD_WINE_SCREENSHOT=$(realpath "$RACECARD_WINE_SCREENSHOT")
 export RACECARD_WINE_SCREENSHOT
 # The stand-in chat client for the link library checks.
 $triple-gcc -O2 -s -municode -mwindows -Wall -Wextra -o "$build/chat-client-standin.exe" scripts/wine/chat_client_standin.c
-xvfb-run -a -s '-screen 0 1280x1024x24' scripts/wine-card-checks.sh "$build/bin" "$loader" "$build/racecard-win64.zip" \
+xvfb-run -a -s '-screen 0 1280x1024x24' scripts/wine/wine-card-checks.sh "$build/bin" "$loader" "$build/racecard-win64.zip" \
     "$build/chat-client-standin.exe"
