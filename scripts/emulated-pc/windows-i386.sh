@@ -34,6 +34,8 @@ trap 'rm -rf "$share"' EXIT
 cp "$zip" "$share/racecard-win32.zip"
 cp scripts/emulated-pc/i386-card-checks.sh "$share/guest.sh"
 cp scripts/wine/wine-card-lib.sh "$share/"
+# The window's caption and where the checks click, from the layout table.
+window_facts "$share/window-facts.sh"
 
 echo "=== the players' zip in the emulated 32-bit PC"
 status=0

@@ -75,4 +75,7 @@ echo "=== racecard.exe under Wine"
 RACECARD_PACKAGE_ARCH=$arch RACECARD_PACKAGE_BUILD=$build scripts/windows-package/windows-package.sh "$build" >/dev/null
 [ -z "${RACECARD_WINE_SCREENSHOT:-}" ] || RACECARD_WINE_SCREENSHOT=$(realpath "$RACECARD_WINE_SCREENSHOT")
 export RACECARD_WINE_SCREENSHOT
-xvfb-run -a -s '-screen 0 1280x1024x24' scripts/wine/wine-card-checks.sh "$build/bin" "$loader" "$build/racecard-win64.zip"
+# The window's caption and where the checks click, from the layout table.
+window_facts "$build/window-facts.sh"
+xvfb-run -a -s '-screen 0 1280x1024x24' scripts/wine/wine-card-checks.sh "$build/bin" "$loader" "$build/window-facts.sh" \
+    "$build/racecard-win64.zip"
