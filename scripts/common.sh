@@ -130,6 +130,27 @@ uia_chroot() {
     return "$status"
 }
 
+# window_facts FILE: writes the main window's facts to FILE, for a shell to
+# source: its caption, its inside and where each control lies, as the layout
+# table has them (tools/window_facts.cpp says how they read). The checks
+# from outside find, measure, click and crop the window by them. Built here
+# with the host's compiler from the table alone, in a moment, with no Qt
+# and no build tree, so that the Windows checks, which only cross-build,
+# have them too. A table that does not build ends the calling script.
+window_facts() {
+    local top bin status=0
+    top=$(dirname "${BASH_SOURCE[0]}")/..
+    ensure_packages g++
+    bin=$(mktemp -d)
+    g++ -std=c++20 -O1 -Wall -Wextra -I"$top/src" -o "$bin/window_facts" \
+        "$top/tools/window_facts.cpp" "$top/src/controls/Layout.cpp" && "$bin/window_facts" "$1" || status=$?
+    rm -rf "$bin"
+    if [ "$status" -ne 0 ]; then
+        echo "FAILED: the window's facts could not be made from the layout table (above)" >&2
+        exit 1
+    fi
+}
+
 # build_tree DIR BUILD_TYPE [CMAKE_ARGS...]: configures and builds with Ninja.
 build_tree() {
     local dir=$1 type=$2

@@ -25,14 +25,16 @@
 # What it reads from and leaves in the share (/mnt/share):
 #   racecard-win32.zip, wine-card-lib.sh,  in
 #   link-library-checks.sh,
-#   chat-client-standin.exe
+#   chat-client-standin.exe,
+#   window-facts.sh                        in: the window's caption, inside
+#                                          and where its controls lie
 #   wine-started                           Wine ran a first program
 #   chat.txt, card.png                     the practice chat, the window
 #   fault.txt                              the report of a fault
 set -euo pipefail
 share=/mnt/share
 loader=wine
-caption="Corvenna Race Card V.4"
+facts=$share/window-facts.sh
 work=$(mktemp -d)
 # Everything is ten to thirty times slower here than on the machine itself.
 wait_limit=240
@@ -79,20 +81,27 @@ check_no_fault "practice card"
 [ -f "$cardir/Practice/DazaRovu.ini" ] || fail "the practice card kept no DazaRovu.ini in its folder"
 echo "   the card and the practice chat room opened; closed with exit status 0"
 
-# crop_sum W H X Y: a checksum of that part of the window in the last
-# screenshot.
+# crop_sum "W H X Y": a checksum of that part of the window's inside (as
+# rect_of gives it) in the last screenshot.
 crop_sum() {
-    convert "$work/screen.png" -crop "$1x$2+$((left + $3))+$((top + $4))" +repage -format '%#' info:
+    local w h x y
+    read -r w h x y <<<"$1"
+    convert "$work/screen.png" -crop "${w}x$h+$((left + x))+$((top + y))" +repage -format '%#' info:
 }
 
-# green_share W H X Y: how much of that part of the window, in per cent,
-# shows the window's own pale green in the last screenshot. The runner
-# slots cover it in their colours. (Wine here draws text without
+# green_share "W H X Y": how much of that part of the window's inside, in
+# per cent, shows the window's own pale green in the last screenshot. The
+# runner slots cover it in their colours. (Wine here draws text without
 # smoothing, so counting colours says little.)
 green_share() {
-    convert "$work/screen.png" -crop "$1x$2+$((left + $3))+$((top + $4))" +repage \
+    local w h x y
+    read -r w h x y <<<"$1"
+    convert "$work/screen.png" -crop "${w}x$h+$((left + x))+$((top + y))" +repage \
         -fill white -opaque '#C0FFC0' -fill black +opaque white -format '%[fx:int(100*mean)]' info:
 }
+
+# The window's inside at 96 dpi, as the layout gives it.
+inside=$(inside_at 96)
 
 # start_main_card PACE CHAT: racecard.exe in its folder with the practice
 # library at PACE seconds a line, the chat echoed into CHAT; sets area, left
@@ -106,7 +115,7 @@ start_main_card() {
     sleep $((2 * settle))
     area=$(client_area)
     echo "   inside of the window: $area"
-    [[ $area == 250x441+* ]] || fail "the window's inside is $area, not 250x441"
+    [[ $area == "$inside"+* ]] || fail "the window's inside is $area, not $inside"
     left=$(cut -d+ -f2 <<<"$area")
     top=$(cut -d+ -f3 <<<"$area")
 }
@@ -131,17 +140,20 @@ start_main_card 3 "$follow_chat"
 count_windows "$caption"
 [ "$count" -eq 1 ] || fail "started again, the card asked or warned although it remembered $located"
 echo "   started on the remembered library, without a question"
-# The inside of the host's name field (30, 5940 twips; 3705 x 285), empty.
-host_before=$(crop_sum 230 11 8 400)
-# Follow (2655, 5715 twips) ticked, then Get Runners (30, 6270) clicked
-# once, as soon as the host has begun listing the first race.
-click_at $((left + 185)) $((top + 388))
+# The inside of the host's name field, 6 pixels in from its sides and 4
+# from its top and bottom, empty.
+host_field=$(rect_of HostName 6 4)
+host_before=$(crop_sum "$host_field")
+# Follow ticked, on its box 8 pixels in from its left edge, then Get
+# Runners clicked once, as soon as the host has begun listing the first
+# race.
+click_on FollowListing 8
 deadline=$((SECONDS + wait_limit))
 until grep -qa 'what our experts have to say' "$follow_chat"; do
     [ "$SECONDS" -lt "$deadline" ] || fail "the host never began listing: $(tail -3 "$follow_chat")"
     sleep 1
 done
-click_at $((left + 36)) $((top + 428))
+click_on GetRunners
 ! grep -qa 'ready to accept your bets' "$follow_chat" || fail "the host was ready before the click: no listing left to follow"
 echo "   Get Runners clicked once, with $(grep -ac 'Horse #' "$follow_chat") runners listed so far"
 deadline=$((SECONDS + wait_limit))
@@ -153,19 +165,19 @@ done
 # Two of the card's reads after the ready line: the last one finds it.
 sleep $((3 * 2 + settle))
 client_area >/dev/null
-convert "$work/screen.png" -crop "250x441+$left+$top" +repage "$share/card-following.png"
-# Each runner the host listed: its slot (1 to 10 on the left, 11 to 20 on
-# the right, rows of 180 twips from 240) no longer shows the window's green.
+convert "$work/screen.png" -crop "$inside+$left+$top" +repage "$share/card-following.png"
+# Each runner the host listed: its slot, 10 pixels in from its sides and 4
+# from its top and bottom (clear of the neighbours it overlaps), no longer
+# shows the window's green.
 listed=$(grep -a -o 'Horse #[0-9]*\.' "$follow_chat" | tr -dc '0-9\n' | sort -n | uniq)
 [ -n "$listed" ] || fail "no runners in the practice chat"
 for n in $listed; do
-    column=$(((n - 1) / 10))
-    row=$(((n - 1) % 10))
-    share_green=$(green_share 100 5 $((column * 127 + 10)) $((16 + 12 * row + 4)))
+    slot=$(rect_of "Runner_$n" 10 4)
+    share_green=$(green_share "$slot")
     [ "$share_green" -lt 50 ] || fail "runner $n was listed but its slot is empty ($share_green % green)"
 done
 echo "   runners $(paste -sd' ' <<<"$listed") filled with one click"
-[ "$(crop_sum 230 11 8 400)" != "$host_before" ] || fail "Name of Bookie is still empty after following"
+[ "$(crop_sum "$host_field")" != "$host_before" ] || fail "Name of Bookie is still empty after following"
 echo "   Name of Bookie filled in"
 close_card
 check_no_fault "following card"
@@ -175,38 +187,39 @@ cp "$cardir/Practice/wadapi.dll" "$cardir/"
 # Follow stays ticked (RaceCard.ini); at pace 0 the one click sees the host
 # ready, so it reads nothing more by itself.
 start_main_card 0 "$chat"
-# Get Runners (30, 6270 twips): with WADAPI_PACE=0 the first fetch shows
-# the host listing the runners up to its call for bets, and the next one
-# would close the betting, so it is clicked once. The slots (0, 240 twips,
-# 20 rows of 180) are to fill.
-slots_before=$(green_share 250 135 0 16)
-click_at $((left + 36)) $((top + 428))
+# Get Runners: with WADAPI_PACE=0 the first fetch shows the host listing
+# the runners up to its call for bets, and the next one would close the
+# betting, so it is clicked once. The slots, from runner 1's at the top
+# left to runner 20's at the bottom right, are to fill.
+slots=$(span_of Runner_1 Runner_20)
+slots_before=$(green_share "$slots")
+click_on GetRunners
 grep -q 'ready to accept your bets' "$chat" || fail "the host did not call for bets: $(tail -3 "$chat")"
 client_area >/dev/null
-slots_after=$(green_share 250 135 0 16)
+slots_after=$(green_share "$slots")
 echo "   pale green where the runner slots are: $slots_before % before Get Runners, $slots_after % after"
 ((slots_after + 10 < slots_before)) || fail "Get Runners filled no runner slots"
 
-# The third slot (0, 3 x 180 + 60 twips): the details (30, 2340 twips,
-# 3735 x 1545) fill in.
-details_before=$(crop_sum 240 100 4 158)
-click_at $((left + 60)) $((top + 44))
+# The third slot: the details, 2 pixels inside their box, fill in.
+details=$(rect_of FormDisp 2 2)
+details_before=$(crop_sum "$details")
+click_on Runner_3
 client_area >/dev/null
-details_after=$(crop_sum 240 100 4 158)
+details_after=$(crop_sum "$details")
 [ "$details_before" != "$details_after" ] || fail "a click on runner 3 showed no details"
 echo "   a click on runner 3 shows its details"
 
-# A bet as a player types it: the amount field (30, 4155 twips), 12.50, Tab,
-# runner 3, Tab, Each Way, Tab to Add, Space; then Send (2940, 5400).
-click_at $((left + 30)) $((top + 287))
+# A bet as a player types it: a click in the amount field, 12.50, Tab,
+# runner 3, Tab, Each Way, Tab to Add, Space; then Send.
+click_on BetAmount
 xdotool type --delay 150 '12.50'
 xdotool key --delay 300 Tab 3 Tab
 xdotool type --delay 150 'Each Way'
 xdotool key --delay 300 Tab space
 sleep "$settle"
 client_area >/dev/null
-convert "$work/screen.png" -crop "250x441+$left+$top" +repage "$share/card.png"
-click_at $((left + 223)) $((top + 370))
+convert "$work/screen.png" -crop "$inside+$left+$top" +repage "$share/card.png"
+click_on SendBet
 deadline=$((SECONDS + wait_limit))
 until grep -q 'Booked Bet 12 on 3 Win' "$chat" && grep -q 'Booked Bet 12 on 3 Place' "$chat"; do
     check_no_fault "sending"
@@ -215,11 +228,12 @@ until grep -q 'Booked Bet 12 on 3 Win' "$chat" && grep -q 'Booked Bet 12 on 3 Pl
 done
 grep -a 'Booked Bet 12' "$chat" | sed 's/^/   /'
 
-# Closed as a player closes it: Alt+F4 on the card's window.
+# Closed as a player closes it: Alt+F4 on the card's window, given the
+# keyboard by a click on the runners' header, which does nothing else.
 stamp=$work/stamp
 touch "$stamp"
 sleep 1
-click_at $((left + 125)) $((top + 5))
+click_on Runner_0
 xdotool key alt+F4
 wait_for_card_end
 check_no_fault "closing"

@@ -34,6 +34,8 @@ trap 'rm -rf "$share"' EXIT
 cp "$zip" "$share/racecard-win32.zip"
 cp scripts/emulated-pc/i386-card-checks.sh "$share/guest.sh"
 cp scripts/wine/wine-card-lib.sh scripts/wine/link-library-checks.sh "$share/"
+# The window's caption and where the checks click, from the layout table.
+window_facts "$share/window-facts.sh"
 # The stand-in chat client the card finds the library beside.
 i686-w64-mingw32-gcc -O2 -s -municode -mwindows -Wall -Wextra -o "$share/chat-client-standin.exe" \
     scripts/wine/chat_client_standin.c

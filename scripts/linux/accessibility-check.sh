@@ -24,4 +24,7 @@ cd "$work" # the card keeps its settings and scratch file in its working folder
 # python3-pyatspi.
 export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb WADAPI_PACE=0 WADAPI_SEED=16
 unset WADAPI_CHAT_FILE WADAPI_ECHO
-xvfb-run -a -s '-screen 0 1024x768x24' dbus-run-session -- /usr/bin/python3 "$check" "$dir/bin/racecard"
+# The build writes the window's facts, whose caption the check finds the
+# window by.
+xvfb-run -a -s '-screen 0 1024x768x24' dbus-run-session -- /usr/bin/python3 "$check" "$dir/bin/racecard" \
+    "$dir/window-facts.sh"

@@ -7,9 +7,12 @@ and checks that the amounts appeared, that the runners' header told how
 the listing stands, that the runner's details appeared and that no control
 a player uses is unnamed.
 
-Usage: accessibility_check.py RACECARD  (inside a session bus, on a display)
+Usage: accessibility_check.py RACECARD FACTS  (inside a session bus, on a
+display; FACTS is the window's facts file, window-facts.sh in the build
+tree, which gives the caption the window is found by)
 """
 import re
+import shlex
 import subprocess
 import sys
 import time
@@ -17,7 +20,8 @@ import time
 import pyatspi
 from gi.repository import GLib
 
-WINDOW_TITLE = "Corvenna Race Card V.4"
+# The window's caption, from its facts (main() reads them).
+window_title = None
 RUNNER = re.compile(r"^\d+\. ")
 # The roles of what a player works: their names are what a screen reader
 # says when the player reaches them.
@@ -113,7 +117,7 @@ def wait_for(what, find, seconds=30):
 def card_window():
     for app in children(pyatspi.Registry.getDesktop(0)):
         for window in children(app):
-            if window.name == WINDOW_TITLE:
+            if window.name == window_title:
                 return window
     return None
 
@@ -200,7 +204,7 @@ def quick_stake_by_keys(window):
     caption = find(window, pyatspi.ROLE_PUSH_BUTTON, name="Amount")
     # What a window manager does for a window that opens: here there is
     # none, so the window is given the keyboard by hand.
-    subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^%s$" % re.escape(WINDOW_TITLE),
+    subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^%s$" % re.escape(window_title),
                     "windowfocus", "--sync"], check=True, timeout=60)
     wait_for("the amount field to have the keyboard focus", lambda: focused(field))
     key(XK_TAB, SHIFT_MASK)
@@ -234,7 +238,20 @@ def quick_stake_by_keys(window):
     print("described: %r" % caption.description)
 
 
-def main(racecard):
+def read_facts(path):
+    """The NAME='value' lines of the window's facts, as a shell reads them."""
+    facts = {}
+    with open(path, encoding="utf-8") as lines:
+        for line in lines:
+            if line.strip() and not line.startswith("#"):
+                name, _, value = line.rstrip("\n").partition("=")
+                facts[name] = "".join(shlex.split(value))
+    return facts
+
+
+def main(racecard, facts):
+    global window_title
+    window_title = read_facts(facts)["facts_caption"]
     card = subprocess.Popen([racecard])
     try:
         window = wait_for("the race card's window on the accessibility bus", card_window)
@@ -289,4 +306,4 @@ def main(racecard):
 
 
 if __name__ == "__main__":
-    sys.exit(main(sys.argv[1]))
+    sys.exit(main(sys.argv[1], sys.argv[2]))

@@ -7,15 +7,18 @@
 # and clicked where it cannot (Wine 10 cannot).
 #
 #   uia-card-checks.sh WORK   (WORK holds the card's zip unpacked in zip/,
-#                              uia_check.cpp and wine-card-lib.sh, and takes
-#                              the output)
+#                              uia_check.cpp, wine-card-lib.sh and
+#                              window-facts.sh, the window's caption and
+#                              where its controls lie; it takes the output)
 set -euo pipefail
 work=$1
 loader=wine
-caption="Corvenna Race Card V.4"
+facts=$work/window-facts.sh
 card_output=$work/card.log
 . "$work/wine-card-lib.sh"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# The client finds the card's window by its caption.
+export RACECARD_CAPTION=$caption
 
 # The client, built here with this system's MinGW: its headers declare
 # UI Automation's client interfaces.
@@ -49,8 +52,8 @@ left=$(cut -d+ -f2 <<<"$area")
 top=$(cut -d+ -f3 <<<"$area")
 read_tree "before Get Runners" 0
 
-# Get Runners (30, 6270 twips), then the third runner slot (0, 3 x 180 + 60).
-click_at $((left + 36)) $((top + 428))
+# Get Runners, then the third runner slot.
+click_on GetRunners
 read_tree "after Get Runners" 3
 third=$(tr -d '\r' <"$work/tree.txt" | sed -n 's/^  button .*"\(3\. .*\)"$/\1/p')
 [ -n "$third" ] || fail "no third runner to choose"
@@ -60,7 +63,7 @@ case $pressed in
 0) echo "-- runner 3 pressed through UI Automation" ;;
 3)
     echo "-- runner 3 clicked: this Wine cannot press through UI Automation"
-    click_at $((left + 60)) $((top + 44))
+    click_on Runner_3
     ;;
 *) fail "pressing runner 3 through UI Automation failed" ;;
 esac

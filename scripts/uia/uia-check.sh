@@ -39,5 +39,7 @@ trap keep EXIT
 unzip -q "$zip" -d "$work/zip"
 cp scripts/uia/uia_check.cpp scripts/wine/wine-card-lib.sh "$work"/
 cp scripts/uia/uia-card-checks.sh "$work/checks.sh"
+# The window's caption and where the checks click, from the layout table.
+window_facts "$work/window-facts.sh"
 # Bounded: a Wine that hangs on a cross-process call must not hold CI.
 uia_chroot "$system" timeout 600 bash "$inside/checks.sh" "$inside"

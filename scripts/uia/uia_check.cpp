@@ -8,8 +8,12 @@
 //   - an empty runner slot that is announced at all.
 // It can also press a button, as a screen reader's user does.
 //
-//   uia_check.exe read STAGE RUNNERS [SHOWN_RUNNER]
-//   uia_check.exe press CAPTION
+//   RACECARD_CAPTION=CARD_CAPTION uia_check.exe read STAGE RUNNERS [SHOWN_RUNNER]
+//   RACECARD_CAPTION=CARD_CAPTION uia_check.exe press CAPTION
+//
+// Both find the card's window by its caption, which RACECARD_CAPTION must
+// give (the script takes it from the window's facts); they wait up to a
+// minute for it.
 //
 // read: STAGE only labels the output. At least RUNNERS runner buttons must
 // be there; with SHOWN_RUNNER (a runner's caption, as "3. Mañana") the
@@ -21,7 +25,7 @@
 // when UI Automation answers that Invoke is not implemented, 2 when the
 // window or the button was not found or the press failed.
 //
-// Any other arguments print the usage and exit 2.
+// Any other arguments, or no RACECARD_CAPTION, print the usage and exit 2.
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -38,7 +42,7 @@
 
 namespace {
 
-constexpr wchar_t kCaption[] = L"Corvenna Race Card V.4";
+constexpr wchar_t kCaptionVariable[] = L"RACECARD_CAPTION";
 constexpr DWORD kWindowWaitMs = 60000;
 
 // The objectNames the checks rely on, as Qt puts them at the end of each
@@ -249,10 +253,22 @@ int pressButton(HWND window, const std::wstring &caption)
     return result;
 }
 
-HWND cardWindow()
+// The card's window caption as RACECARD_CAPTION gives it; empty when unset.
+std::wstring cardCaption()
+{
+    const DWORD size = GetEnvironmentVariableW(kCaptionVariable, nullptr, 0);
+    if (size == 0)
+        return {};
+    std::wstring caption(size, L'\0');
+    caption.resize(GetEnvironmentVariableW(kCaptionVariable, caption.data(), size));
+    return caption;
+}
+
+HWND cardWindow(const std::wstring &caption)
 {
     HWND window = nullptr;
-    for (DWORD waited = 0; !(window = FindWindowW(nullptr, kCaption)) && waited < kWindowWaitMs; waited += 200)
+    for (DWORD waited = 0; !(window = FindWindowW(nullptr, caption.c_str())) && waited < kWindowWaitMs;
+         waited += 200)
         Sleep(200);
     if (!window)
         std::puts("no window of the race card");
@@ -264,8 +280,9 @@ HWND cardWindow()
 int main(int argc, char **argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "";
-    if (mode == "press" && argc == 3) {
-        const HWND window = cardWindow();
+    const std::wstring caption = cardCaption();
+    if (mode == "press" && argc == 3 && !caption.empty()) {
+        const HWND window = cardWindow(caption);
         if (!window)
             return 2;
         CoInitializeEx(nullptr, COINIT_MULTITHREADED);
@@ -273,15 +290,15 @@ int main(int argc, char **argv)
         CoUninitialize();
         return pressed;
     }
-    if (mode != "read" || argc < 4 || argc > 5) {
-        std::puts("usage: uia_check.exe read STAGE RUNNERS [SHOWN_RUNNER] | press CAPTION");
+    if (mode != "read" || argc < 4 || argc > 5 || caption.empty()) {
+        std::puts("usage: RACECARD_CAPTION=CARD_CAPTION uia_check.exe read STAGE RUNNERS [SHOWN_RUNNER] | press CAPTION");
         return 2;
     }
     const std::string stage = argv[2];
     const int leastRunners = std::atoi(argv[3]);
     const std::wstring shownRunner = argc == 5 ? wide(argv[4]) : std::wstring();
 
-    const HWND window = cardWindow();
+    const HWND window = cardWindow(caption);
     if (!window)
         return 2;
     CoInitializeEx(nullptr, COINIT_MULTITHREADED);

@@ -11,7 +11,8 @@
 #     there loads nothing and the dialog stays; the library's own path
 #     loads it, and Get Runners reads the chat.
 #
-# The caller sets, besides what wine-card-lib.sh wants:
+# The caller sets, besides what wine-card-lib.sh wants (the window's facts
+# among it):
 #   cardir       the unpacked zip's folder: racecard.exe with no wadapi.dll
 #                beside it, and the practice library in Practice/
 #   standin      the stand-in client (scripts/wine/chat_client_standin.c,
@@ -51,28 +52,31 @@ start_card_on_its_own() {
     [ "$count" -eq 1 ] || fail "$1: the card showed $count windows, not its window alone"
 }
 
-# get_runners_fills_slots WHEN: Get Runners (30, 6270 twips) clicked once
-# leaves the runner slots (0, 240 twips, 20 rows of 180) mostly in the
-# practice runners' colours rather than the window's pale green; the
-# practice host at pace 0 lists its field in the first reply.
+# get_runners_fills_slots WHEN: Get Runners clicked once leaves the runner
+# slots mostly in the practice runners' colours rather than the window's
+# pale green; the practice host at pace 0 lists its field in the first
+# reply.
 get_runners_fills_slots() {
-    local area left top before after
+    local area slots before after
     area=$(client_area)
     left=$(cut -d+ -f2 <<<"$area")
     top=$(cut -d+ -f3 <<<"$area")
-    before=$(slots_green "$left" "$top")
-    click_at $((left + 36)) $((top + 428))
+    slots=$(span_of Runner_1 Runner_20)
+    before=$(slots_green "$slots")
+    click_on GetRunners
     client_area >/dev/null
-    after=$(slots_green "$left" "$top")
+    after=$(slots_green "$slots")
     ((after + 10 < before)) ||
         fail "$1: Get Runners filled no runner slots ($before % pale green before, $after % after)"
     echo "   $1: Get Runners read the practice chat ($before % pale green in the runner slots before, $after % after)"
 }
 
-# slots_green LEFT TOP: the share of the window's pale green, in per cent,
-# where the runner slots are, in the last screenshot.
+# slots_green "WIDTH HEIGHT LEFT TOP": the share of the window's pale green,
+# in per cent, in that part of the window in the last screenshot.
 slots_green() {
-    convert "$work/screen.png" -crop "250x135+$1+$(($2 + 16))" +repage \
+    local w h x y
+    read -r w h x y <<<"$1"
+    convert "$work/screen.png" -crop "${w}x$h+$((left + x))+$((top + y))" +repage \
         -fill white -opaque '#C0FFC0' -fill black +opaque white -format '%[fx:int(100*mean)]' info:
 }
 

@@ -77,7 +77,9 @@ echo "=== racecard.exe under Wine"
 RACECARD_PACKAGE_ARCH=$arch RACECARD_PACKAGE_BUILD=$build scripts/windows-package/windows-package.sh "$build" >/dev/null
 [ -z "${RACECARD_WINE_SCREENSHOT:-}" ] || RACECARD_WINE_SCREENSHOT=$(realpath "$RACECARD_WINE_SCREENSHOT")
 export RACECARD_WINE_SCREENSHOT
-# The stand-in chat client for the link library checks.
+# The window's caption and where the checks click, from the layout table,
+# and the stand-in chat client for the link library checks.
+window_facts "$build/window-facts.sh"
 $triple-gcc -O2 -s -municode -mwindows -Wall -Wextra -o "$build/chat-client-standin.exe" scripts/wine/chat_client_standin.c
-xvfb-run -a -s '-screen 0 1280x1024x24' scripts/wine/wine-card-checks.sh "$build/bin" "$loader" "$build/racecard-win64.zip" \
-    "$build/chat-client-standin.exe"
+xvfb-run -a -s '-screen 0 1280x1024x24' scripts/wine/wine-card-checks.sh "$build/bin" "$loader" "$build/window-facts.sh" \
+    "$build/racecard-win64.zip" "$build/chat-client-standin.exe"

@@ -3,9 +3,9 @@
 # the way a player meets it (run by scripts/wine/windows-wine.sh, which sets up
 # Wine and the display):
 #   - without wadapi.dll it says so when it starts;
-#   - with the practice wadapi.dll it opens where DazaRovu.ini says, at
-#     250 x 441 pixels at 96 dpi and 375 x 662 at 144 dpi, and a click on
-#     Get Runners fills the runner slots;
+#   - with the practice wadapi.dll it opens where DazaRovu.ini says, its
+#     inside the size its layout gives at 96 dpi and at 144 dpi, and a
+#     click on Get Runners fills the runner slots;
 #   - closing it writes DazaRovu.ini in the folder it runs in, and the
 #     program ends with exit status 0 after every close;
 #   - given the 64-bit package, its practice launcher Practice.exe, started
@@ -15,7 +15,10 @@
 #     finds the library beside a running stand-in chat client and asks, or
 #     is shown it in Windows' file dialog (scripts/wine/link-library-checks.sh).
 #
-#   scripts/wine/wine-card-checks.sh BIN_DIR WINE_LOADER [PACKAGE.zip STANDIN.exe]
+#   scripts/wine/wine-card-checks.sh BIN_DIR WINE_LOADER FACTS [PACKAGE.zip STANDIN.exe]
+#
+# FACTS is the window's facts file (window_facts in scripts/common.sh
+# writes it): its caption, its inside and where its controls lie.
 #
 # RACECARD_WINE_SCREENSHOT=FILE keeps a picture of the window during the
 # practice race.
@@ -23,10 +26,10 @@ set -euo pipefail
 
 bin=$1
 loader=$2
-package=${3:-}
-standin=${4:-}
+facts=$3
+package=${4:-}
+standin=${5:-}
 shot_out=${RACECARD_WINE_SCREENSHOT:-}
-caption="Corvenna Race Card V.4"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
@@ -54,7 +57,8 @@ count_windows "$caption"
 [ "$count" -eq 1 ] || fail "a notice showed although wadapi.dll is there"
 area=$(client_area)
 echo "   inside of the window: $area"
-[[ $area == 250x441+* ]] || fail "the window's inside is $area, not 250x441"
+inside=$(inside_at 96)
+[[ $area == "$inside"+* ]] || fail "the window's inside is $area, not $inside"
 left=$(cut -d+ -f2 <<<"$area")
 top=$(cut -d+ -f3 <<<"$area")
 # The window's frame stands at the saved place; its inside a border and a
@@ -62,17 +66,21 @@ top=$(cut -d+ -f3 <<<"$area")
 ((left >= 200 && left <= 215 && top >= 100 && top <= 140)) ||
     fail "the window is at $left,$top, not where DazaRovu.ini put it (200,100 plus its frame)"
 
-# Get Runners (30, 6270 twips, 1080 x 300) and then the third runner slot
-# (0, 3 x 180 + 60 twips): the slot's caption and the details fill in.
-before=$(convert "$work/screen.png" -crop "250x150+$left+$top" +repage -format '%k' info:)
-click_at $((left + 36)) $((top + 428))
-click_at $((left + 60)) $((top + 44))
+# Get Runners and then the third runner slot: the slots' captions and the
+# heading of the runner shown below them fill in. Counted from the top left
+# of the header above the slots to the bottom right of that heading.
+span=$(span_of Runner_0 ThisHorse)
+read -r w h x y <<<"$span"
+slots="${w}x$h+$((left + x))+$((top + y))"
+before=$(convert "$work/screen.png" -crop "$slots" +repage -format '%k' info:)
+click_on GetRunners
+click_on Runner_3
 client_area >/dev/null
-after=$(convert "$work/screen.png" -crop "250x150+$left+$top" +repage -format '%k' info:)
+after=$(convert "$work/screen.png" -crop "$slots" +repage -format '%k' info:)
 echo "   colours in the runner slots: $before before Get Runners, $after after"
 ((after > before + 3)) || fail "Get Runners filled no runner slots"
 [ -z "$shot_out" ] || {
-    convert "$work/screen.png" -crop "250x441+$left+$top" +repage "$shot_out"
+    convert "$work/screen.png" -crop "$inside+$left+$top" +repage "$shot_out"
     echo "   screenshot: $shot_out"
 }
 stamp=$work/card/started
@@ -90,7 +98,8 @@ area=$(client_area)
 close_card
 set_dpi 96
 echo "   inside of the window: $area"
-[[ $area == 375x662+* ]] || fail "at 144 dpi the window's inside is $area, not 375x662"
+inside=$(inside_at 144)
+[[ $area == "$inside"+* ]] || fail "at 144 dpi the window's inside is $area, not $inside"
 
 if [ -n "$package" ]; then
     echo "-- the package's practice launcher, double-clicked"

@@ -6,7 +6,9 @@
 #
 # The caller sets:
 #   loader       the Wine loader that runs a Windows program
-#   caption      the card's window caption
+#   facts        the window's facts (window_facts in scripts/common.sh
+#                writes them), which give `caption`, the card's window
+#                caption, and where its controls lie
 #   work         a scratch folder
 # and may set:
 #   wait_limit   seconds to wait for a window to come or go (default 60)
@@ -19,6 +21,53 @@ card_output=${card_output:-/dev/null}
 fail() {
     echo "FAIL: $*" >&2
     exit 1
+}
+
+[ -f "${facts:-}" ] || fail "no window facts in ${facts:-(facts unset)}"
+. "$facts"
+caption=$facts_caption
+
+# rect_of NAME [INSET_X INSET_Y]: "WIDTH HEIGHT LEFT TOP" of the control
+# of that objectName (Runner(3) as Runner_3), in pixels at 96 dpi from the
+# top left of the window's inside, as the facts have it; with the insets,
+# that much less on the left and the right, and at the top and the bottom.
+# A name the facts lack fails (call it as x=$(rect_of ...) to end the run).
+rect_of() {
+    local fact=facts_rect_$1 w h x y
+    [ -n "${!fact:-}" ] || fail "the window's facts have no control $1"
+    read -r w h x y <<<"${!fact}"
+    local dx=${2:-0} dy=${3:-0}
+    echo "$((w - 2 * dx)) $((h - 2 * dy)) $((x + dx)) $((y + dy))"
+}
+
+# centre_of NAME: "X Y" of the middle of that control, from the top left
+# of the window's inside.
+centre_of() {
+    local w h x y
+    read -r w h x y <<<"$(rect_of "$1")" && [ -n "$y" ] || return 1
+    echo "$((x + w / 2)) $((y + h / 2))"
+}
+
+# span_of FIRST LAST: "WIDTH HEIGHT LEFT TOP" from the top left of control
+# FIRST to the bottom right of control LAST, no further than the window's
+# inside.
+span_of() {
+    local x1 y1 w2 h2 x2 y2 inside_w inside_h right bottom
+    read -r _ _ x1 y1 <<<"$(rect_of "$1")" && [ -n "$y1" ] || return 1
+    read -r w2 h2 x2 y2 <<<"$(rect_of "$2")" && [ -n "$y2" ] || return 1
+    read -r inside_w inside_h <<<"$facts_inside"
+    right=$((x2 + w2 < inside_w ? x2 + w2 : inside_w))
+    bottom=$((y2 + h2 < inside_h ? y2 + h2 : inside_h))
+    echo "$((right - x1)) $((bottom - y1)) $x1 $y1"
+}
+
+# inside_at DPI: WIDTHxHEIGHT of the window's inside at DPI dots per inch.
+# Qt scales the size at 96 dpi that the layout's twips give, a half pixel
+# rounded up.
+inside_at() {
+    local w h
+    read -r w h <<<"$facts_inside"
+    echo "$(((w * $1 + 48) / 96))x$(((h * $1 + 48) / 96))"
 }
 
 # Windows' own registry tool sets the display's dots per inch.
@@ -107,4 +156,19 @@ client_area() {
 click_at() {
     xdotool mousemove "$1" "$2" click 1
     sleep "$settle"
+}
+
+# click_on NAME [FROM_LEFT]: a left click on that control in the middle, or
+# FROM_LEFT pixels in from its left edge at half its height, in the window
+# whose inside's top left is at `left` and `top` on the screen (as
+# client_area gives them).
+click_on() {
+    local h x y
+    if [ -n "${2:-}" ]; then
+        read -r _ h x y <<<"$(rect_of "$1")" && [ -n "$y" ] || exit 1
+        x=$((x + $2)) y=$((y + h / 2))
+    else
+        read -r x y <<<"$(centre_of "$1")" && [ -n "$y" ] || exit 1
+    fi
+    click_at $((left + x)) $((top + y))
 }
