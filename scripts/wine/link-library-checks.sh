@@ -82,7 +82,17 @@ slots_green() {
 
 # remembered_library: the library RaceCard.ini names, empty if none.
 remembered_library() {
-    tr -d '\r' <"$cardir/RaceCard.ini" 2>/dev/null | sed -n 's/^Library=//p'
+    [ ! -f "$cardir/RaceCard.ini" ] || tr -d '\r' <"$cardir/RaceCard.ini" | sed -n 's/^Library=//p'
+}
+
+# expect_remembered FILE: RaceCard.ini names FILE (a Unix path here, a
+# Windows one with forward slashes there).
+expect_remembered() {
+    local want
+    want=$(windows_path "$1")
+    [ "$(remembered_library)" = "${want//\\//}" ] ||
+        fail "RaceCard.ini remembers '$(remembered_library)', not ${want//\\//}"
+    echo "   remembered: $(remembered_library)"
 }
 
 check_asked_beside_the_client() {
@@ -99,8 +109,7 @@ check_asked_beside_the_client() {
     echo "   the card asked about the library beside the client; Yes"
     get_runners_fills_slots "after Yes"
     close_card
-    [ -n "$(remembered_library)" ] || fail "the library taken after Yes was not remembered in RaceCard.ini"
-    echo "   remembered: $(remembered_library)"
+    expect_remembered "$client_dir/wadapi.dll"
     stop_standin_client
 }
 
@@ -116,8 +125,10 @@ check_located_in_the_file_dialog() {
     echo "-- no client, nothing remembered: the notice's Locate button"
     [ ! -e "$cardir/wadapi.dll" ] || fail "the card's folder already holds a wadapi.dll"
     rm -f "$cardir/RaceCard.ini"
-    mkdir -p "$work/no-library-here" "$client_dir"
-    cp "$cardir/Practice/wadapi.dll" "$client_dir/"
+    # A folder of its own, so that what is remembered is what was typed.
+    local chosen=$work/chosen
+    mkdir -p "$work/no-library-here" "$chosen"
+    cp "$cardir/Practice/wadapi.dll" "$chosen/"
     start_card "$cardir" "${card_env[@]}"
     wait_for_windows "$caption" 2 || fail "no notice that the card cannot reach the chat"
     # The button's mnemonic, as a keyboard player presses it.
@@ -137,7 +148,7 @@ check_located_in_the_file_dialog() {
     [ -z "$(remembered_library)" ] || fail "a folder typed in the file dialog was remembered"
     echo "   a folder without wadapi.dll typed: the dialog stays, nothing loaded"
     xdotool key ctrl+a BackSpace
-    xdotool type --delay 100 "$(windows_path "$client_dir/wadapi.dll")"
+    xdotool type --delay 100 "$(windows_path "$chosen/wadapi.dll")"
     xdotool key Return
     wait_for_windows "$locate_caption" 0 || fail "the file dialog stayed after the library's path"
     sleep "$settle"
@@ -146,6 +157,5 @@ check_located_in_the_file_dialog() {
     echo "   the library's path typed: the dialog closed, no notice"
     get_runners_fills_slots "after Locate"
     close_card
-    [ -n "$(remembered_library)" ] || fail "the located library was not remembered in RaceCard.ini"
-    echo "   remembered: $(remembered_library)"
+    expect_remembered "$chosen/wadapi.dll"
 }
