@@ -102,7 +102,9 @@ check_asked_beside_the_client() {
     start_standin_client
     start_card "$cardir" "${card_env[@]}"
     wait_for_windows "$caption" 2 || fail "the card did not ask about the library beside the running client"
-    # The question's default button is Yes.
+    # The question's default button is Yes. A key pressed the moment the
+    # question shows can still reach the window under it.
+    sleep "$settle"
     xdotool key Return
     sleep "$settle"
     wait_for_windows "$caption" 1 || fail "after Yes the card still shows a question or a notice"
@@ -131,7 +133,9 @@ check_located_in_the_file_dialog() {
     cp "$cardir/Practice/wadapi.dll" "$chosen/"
     start_card "$cardir" "${card_env[@]}"
     wait_for_windows "$caption" 2 || fail "no notice that the card cannot reach the chat"
-    # The button's mnemonic, as a keyboard player presses it.
+    # The button's mnemonic, as a keyboard player presses it, once the
+    # notice has the keyboard.
+    sleep "$settle"
     xdotool key alt+l
     wait_for_windows "$locate_caption" 1 || fail "Locate opened no file dialog"
     sleep "$settle"
