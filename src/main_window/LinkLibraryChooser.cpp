@@ -31,7 +31,7 @@ LinkLibraryChooser::LinkLibraryChooser(MainWindow &window, SwappableLinkLibrary 
 void LinkLibraryChooser::begin(const LinkChoice &atStart)
 {
     if (atStart.step == LinkChoice::Step::Ask)
-        ask(atStart.path);
+        ask(atStart);
     else
         window_.warnIfLinkMissing(refusal(atStart));
 }
@@ -59,28 +59,36 @@ QString LinkLibraryChooser::refusal(const LinkChoice &choice) const
                 .arg(file);
         }
     }
-    if (!choice.goneRemembered.isEmpty())
-        return tr("The chat link library the race card used before, %1, is not there any more.")
-            .arg(QDir::toNativeSeparators(choice.goneRemembered));
-    return {};
+    if (choice.goneRemembered.isEmpty())
+        return {};
+    const QString gone = QDir::toNativeSeparators(choice.goneRemembered);
+    // A file still there that no longer loads is a different trouble from a
+    // moved client, and the player looks for it differently.
+    if (QFileInfo(choice.goneRemembered).isFile())
+        return tr("The chat link library the race card used before, %1, can no longer be used.").arg(gone);
+    return tr("The chat link library the race card used before, %1, is not there any more.").arg(gone);
 }
 
-void LinkLibraryChooser::ask(const QString &path)
+void LinkLibraryChooser::ask(const LinkChoice &choice)
 {
+    const QString path = choice.path;
     const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
     auto *box = new QMessageBox(QMessageBox::Question, window_.windowTitle(),
                                 tr("Use the chat link library in %1?").arg(folder),
                                 QMessageBox::Yes | QMessageBox::No, &window_);
     box->setObjectName(QStringLiteral("UseLinkLibrary"));
-    box->setInformativeText(tr("The race card found it beside a program you are running, such as the "
-                               "chat client. It reads the chat and sends your bets through it."));
+    // Why the card asks again, when it had one remembered.
+    const QString why = refusal(choice);
+    const QString found = tr("The race card found it beside a program you are running, such as the chat "
+                             "client. It reads the chat and sends your bets through it.");
+    box->setInformativeText(why.isEmpty() ? found : why + QLatin1Char(' ') + found);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setDefaultButton(QMessageBox::Yes);
-    connect(box, &QMessageBox::finished, this, [this, box, path] {
+    connect(box, &QMessageBox::finished, this, [this, box, path, why] {
         if (box->clickedButton() == box->button(QMessageBox::Yes))
             take(path);
         else
-            window_.warnIfLinkMissing();
+            window_.warnIfLinkMissing(why);
     });
     box->open();
 }

@@ -6,7 +6,7 @@
 // the preferences file for the next start. The question and Qt's file
 // dialog are window-modal but opened without a nested event loop, so a
 // test's clicks reach them as a player's do; where Qt is built without its
-// file dialog (the players' Windows build), Windows' own is used instead.
+// file dialog (both Windows builds), Windows' own is used instead.
 #pragma once
 
 #include "link/LinkLibrarySearch.h"
@@ -36,7 +36,7 @@ public:
     void locate();
 
 private:
-    void ask(const QString &path);
+    void ask(const LinkChoice &choice);
     void take(const QString &path);
     QString refusal(const LinkChoice &choice) const;
 

@@ -46,10 +46,13 @@ private Q_SLOTS:
     void yesOpensTheLinkAndIsRemembered();
     void noThenLocateRefusesAWrongFileThenTakesTheRight();
     void aRememberedLibraryGoneIsToldWithTheSameChoices();
+    void aRememberedLibraryLostIsToldWhenAnotherIsOffered_data();
+    void aRememberedLibraryLostIsToldWhenAnotherIsOffered();
 
 private:
-    // The card as start-up leaves it when the search offers the client's library.
-    void startAsked();
+    // The card as start-up leaves it when the search offers the client's
+    // library, with remembered the library its preferences name.
+    void startAsked(const QString &remembered = {});
     QMessageBox *notice(const char *name) const;
     void click(QAbstractButton *button) const { QTest::mouseClick(button, Qt::LeftButton); }
     // Types a path into the file dialog, as a player does, and presses Enter.
@@ -88,10 +91,11 @@ void TestLinkChooser::cleanup()
     fixture_.reset();
 }
 
-void TestLinkChooser::startAsked()
+void TestLinkChooser::startAsked(const QString &remembered)
 {
     LinkSearch search;
     search.cardFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/nothing-here");
+    search.remembered = remembered;
     search.runningProgramFolders = [this] { return QStringList{client_.path()}; };
     const LinkChoice choice = chooseLinkLibrary(search);
     QCOMPARE(int(choice.step), int(LinkChoice::Step::Ask));
@@ -205,6 +209,33 @@ void TestLinkChooser::aRememberedLibraryGoneIsToldWithTheSameChoices()
     QVERIFY2(missing->text().contains(QStringLiteral("is not there any more")), qPrintable(missing->text()));
     QVERIFY(missing->text().contains(QDir::toNativeSeparators(search.remembered)));
     QVERIFY(missing->findChild<QAbstractButton *>(QStringLiteral("LocateLinkLibrary")));
+    QVERIFY(!library_->available());
+}
+
+void TestLinkChooser::aRememberedLibraryLostIsToldWhenAnotherIsOffered_data()
+{
+    QTest::addColumn<QString>("remembered");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("moved") << QStringLiteral("moved/") + kName << QStringLiteral("is not there any more");
+    // Still there, but it lacks an entry point: not "gone".
+    QTest::newRow("no longer usable") << kName << QStringLiteral("can no longer be used");
+}
+
+void TestLinkChooser::aRememberedLibraryLostIsToldWhenAnotherIsOffered()
+{
+    QFETCH(QString, remembered);
+    QFETCH(QString, told);
+    const QString lost = QDir(elsewhere_.path()).filePath(remembered);
+    startAsked(lost);
+    QMessageBox *ask = notice("UseLinkLibrary");
+    QVERIFY(ask);
+    QVERIFY2(ask->informativeText().contains(told), qPrintable(ask->informativeText()));
+    QVERIFY(ask->informativeText().contains(QDir::toNativeSeparators(lost)));
+    // No: the notice still says what became of the old one.
+    click(ask->button(QMessageBox::No));
+    QMessageBox *missing = notice("LinkMissing");
+    QVERIFY(missing);
+    QVERIFY2(missing->text().contains(told), qPrintable(missing->text()));
     QVERIFY(!library_->available());
 }
 
