@@ -12,7 +12,8 @@
 // A control's rectangle is its width, height, left and top in pixels at
 // 96 dpi, from the top left of the window's inside, as the control factory
 // places it; its name is the objectName with each run of characters a shell
-// name cannot hold made one "_" ("Runner(3)" is Runner_3).
+// name cannot hold made one "_", and none at either end ("Runner(3)" is
+// Runner_3).
 //
 //   window_facts [FILE]   writes FILE (replacing it whole), or standard output
 //

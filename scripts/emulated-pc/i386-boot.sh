@@ -21,8 +21,9 @@ share=$(realpath "$2")
 limit=${RACECARD_GUEST_TIMEOUT:-1200}
 
 # The CPU: an AMD Opteron of 2003 (K8, the first Athlon 64 class), which
-# has SSE2 and none of SSE3, SSSE3, SSE4, AVX or BMI. It is as old as the
-# oldest PC the README promises: everything the card ships must run on it.
+# has SSE2 and none of SSE3, SSSE3, SSE4, AVX or BMI: the instruction set of
+# the oldest PC the README promises, so everything the card ships must run
+# on it.
 # Models with AVX are out anyway: QEMU's AVX2 emulation faults where real
 # CPUs do not. Long mode is off: this is a 32-bit PC, and qemu-system-i386
 # cannot offer it.

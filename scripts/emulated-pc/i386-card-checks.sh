@@ -10,10 +10,10 @@
 #     beside a running stand-in chat client and asks, and is shown it in
 #     Windows' file dialog (scripts/wine/link-library-checks.sh);
 #   - the main card on the library it remembered from that dialog, the host
-#     listing at its own pace: started without a question, and with Follow
-#     ticked, one Get Runners click early in the listing fills every runner
-#     of the race and the host's name by the time the host is ready, with
-#     no other click;
+#     listing at three seconds a line: started without a question, and
+#     with Follow ticked, one Get Runners click early in the listing fills
+#     every runner of the race and the host's name by the time the host is
+#     ready, with no other click;
 #   - the main card with the practice wadapi.dll beside it: Get Runners
 #     fills the runner slots and a click shows a runner's details; a bet
 #     typed as a player types it goes to the host, whose "Booked" answer
@@ -41,25 +41,31 @@ wait_limit=240
 settle=3
 card_output=$work/card.log
 . "$share/wine-card-lib.sh"
-# The card's output and the last screenshot stay beside the report.
-trap 'cp "$card_output" "$share/card.log" 2>/dev/null; cp "$work/screen.png" "$share/last-screen.png" 2>/dev/null; true' EXIT
 
 # A fault shows as Wine's "Unhandled ..." (and winedbg's backtrace) in
 # the card's output; +loaddll adds where each DLL was loaded, so that a
 # fault address can be read as a DLL and an offset.
 export WINEDEBUG=fixme-all WINEDLLOVERRIDES="mscoree,mshtml="
 card_debug=fixme-all,+loaddll
-check_no_fault() {
-    if grep -qE 'Unhandled exception|Unhandled page fault|illegal instruction|Backtrace:' "$card_output"; then
-        {
-            echo "the card faulted ($1):"
-            grep -v ':loaddll:' "$card_output" | grep -E -A40 'Unhandled|Backtrace:' | head -80
-            echo "where the card's own modules were loaded (Wine's are left out):"
-            grep -E 'loaddll.*Loaded.*: native' "$card_output" | sed 's/.*Loaded //' | sort -u
-        } >"$share/fault.txt"
-        fail "racecard.exe faulted ($1): see fault.txt"
-    fi
+# report_fault WHEN: writes Wine's report into fault.txt if the card
+# faulted; false if it did not.
+report_fault() {
+    grep -qE 'Unhandled exception|Unhandled page fault|illegal instruction|Backtrace:' "$card_output" || return 1
+    {
+        echo "the card faulted ($1):"
+        grep -v ':loaddll:' "$card_output" | grep -E -A40 'Unhandled|Backtrace:' | head -80
+        echo "where the card's own modules were loaded (Wine's are left out):"
+        grep -E 'loaddll.*Loaded.*: native' "$card_output" | sed 's/.*Loaded //' | sort -u
+    } >"$share/fault.txt"
 }
+check_no_fault() {
+    ! report_fault "$1" || fail "racecard.exe faulted ($1): see fault.txt"
+}
+# A check that failed because the card had faulted (a window that never
+# came, a library that never answered) is reported as the fault it was.
+# The card's output and the last screenshot stay beside the report.
+trap 'status=$?; [ "$status" -eq 0 ] || [ -f "$share/fault.txt" ] || report_fault "before the check above failed" || true;
+    cp "$card_output" "$share/card.log" 2>/dev/null; cp "$work/screen.png" "$share/last-screen.png" 2>/dev/null; true' EXIT
 
 start_screen_and_wine :1
 echo "$(wine --version) started" >"$share/wine-started"

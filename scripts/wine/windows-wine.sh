@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the race card, the practice library and every test for 64-bit
+# Builds the race card, the practice library and every test but the two
+# that are Linux's own (the golden images, the window facts) for 64-bit
 # Windows and runs them under Wine on a virtual screen: the suite through
 # ctest, then the real racecard.exe driven from outside (a missing
 # wadapi.dll, the window at 144 dpi, the settings file written on close,
