@@ -2,7 +2,8 @@
 # Runs the tests that touch the link in 32 bits, where its ABI really differs
 # (__stdcall entry points and callbacks, a stack a foreign caller aligns to
 # 4 bytes): built with the players' Qt for 32-bit Windows and MinGW i686,
-# and run one after the other under 32-bit Wine in the emulated 32-bit PC (scripts/emulated-pc/i386-boot.sh), on its virtual screen.
+# and run one after the other under 32-bit Wine in the emulated 32-bit PC
+# (scripts/emulated-pc/i386-boot.sh), on its virtual screen.
 #
 #   scripts/emulated-pc/windows-i386-tests.sh [TEST_REGEX]
 #
