@@ -9,11 +9,16 @@ ListingFollower::ListingFollower(const FollowPace &pace, ReadFunction read, MayR
 {
     // One shot, started again only once a read has returned: however long
     // the library takes, no two reads overlap and none comes sooner than
-    // the pace after the one before (a coarse timer may fire a little early).
+    // the pace after the one before.
     timer_.setSingleShot(true);
     timer_.setTimerType(Qt::PreciseTimer);
-    timer_.setInterval(pace_.readEveryMs);
     connect(&timer_, &QTimer::timeout, this, &ListingFollower::readDue);
+}
+
+void ListingFollower::waitThePace()
+{
+    sinceLastRead_.start();
+    timer_.start(pace_.readEveryMs);
 }
 
 void ListingFollower::setEnabled(bool on)
@@ -32,17 +37,24 @@ void ListingFollower::clicked(const ListingRead &read)
     if (read.hostReady)
         return end(FollowEnd::HostReady);
     sinceNewLine_.start();
-    timer_.start();
+    waitThePace();
     if (!std::exchange(following_, true))
         Q_EMIT started();
 }
 
 void ListingFollower::readDue()
 {
+    // Windows' timers keep their own milliseconds and can fire one early by
+    // the steady clock: the rest of the pace is waited out.
+    const qint64 early = pace_.readEveryMs - sinceLastRead_.elapsed();
+    if (early > 0) {
+        timer_.start(int(early));
+        return;
+    }
     // A send is under way: this read waits for the next turn rather than
     // take the link between two tries of a bet.
     if (mayRead_ && !mayRead_()) {
-        timer_.start();
+        waitThePace();
         return;
     }
     const ListingRead read = read_();
@@ -59,7 +71,7 @@ void ListingFollower::readDue()
     else if (sinceNewLine_.hasExpired(pace_.quietLimitMs))
         end(FollowEnd::Quiet);
     else
-        timer_.start();
+        waitThePace();
 }
 
 void ListingFollower::end(FollowEnd why)

@@ -73,6 +73,8 @@ Q_SIGNALS:
     void stopped(card::FollowEnd why);
 
 private:
+    // Times the next read from now, the end of the last.
+    void waitThePace();
     void readDue();
     void end(FollowEnd why);
 
@@ -82,6 +84,7 @@ private:
     bool enabled_ = false;
     bool following_ = false;
     QTimer timer_;
+    QElapsedTimer sinceLastRead_;
     QElapsedTimer sinceNewLine_;
 };
 
