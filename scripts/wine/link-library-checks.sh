@@ -8,8 +8,8 @@
 #   - started again, it loads the library it remembered, without asking;
 #   - with no client running and nothing remembered, the notice's Locate
 #     button opens Windows' file dialog: a folder without the file typed
-#     there loads nothing and the dialog stays; the library's own path
-#     loads it, and Get Runners reads the chat.
+#     there loads nothing and the dialog stays; the library's folder, then
+#     its name, load it, and Get Runners reads the chat.
 #
 # The caller sets, besides what wine-card-lib.sh wants (the window's facts
 # among it):
@@ -80,6 +80,26 @@ slots_green() {
         -fill white -opaque '#C0FFC0' -fill black +opaque white -format '%[fx:int(100*mean)]' info:
 }
 
+# click_into_dialog [CAPTION]: a click on a bare spot of a dialog, as a
+# player clicks a window before typing into it: the card's own (the window
+# under its caption that is not the card's), near its top left, where its
+# icon is; or the window of CAPTION, near its bottom left, below the file
+# dialog's places. Wine sends keys where the X server's focus is, and that
+# stays wherever the last click went until a window takes it.
+click_into_dialog() {
+    local inside_w inside_h geometry w h x y
+    read -r inside_w inside_h <<<"$facts_inside"
+    geometry=$(xwininfo -root -tree | grep -F "\"${1:-$caption}\": (" |
+        grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+' | grep -v "^${inside_w}x$inside_h+" | head -1)
+    [ -n "$geometry" ] || fail "no dialog ${1:-over the card} to click"
+    IFS='x+' read -r w h x y <<<"$geometry"
+    if [ -n "${1:-}" ]; then
+        click_at $((x + 12)) $((y + h - 12))
+    else
+        click_at $((x + 12)) $((y + 12))
+    fi
+}
+
 # remembered_library: the library RaceCard.ini names, empty if none.
 remembered_library() {
     [ ! -f "$cardir/RaceCard.ini" ] || tr -d '\r' <"$cardir/RaceCard.ini" | sed -n 's/^Library=//p'
@@ -102,9 +122,9 @@ check_asked_beside_the_client() {
     start_standin_client
     start_card "$cardir" "${card_env[@]}"
     wait_for_windows "$caption" 2 || fail "the card did not ask about the library beside the running client"
-    # The question's default button is Yes. A key pressed the moment the
-    # question shows can still reach the window under it.
+    # The question's default button is Yes.
     sleep "$settle"
+    click_into_dialog
     xdotool key Return
     sleep "$settle"
     wait_for_windows "$caption" 1 || fail "after Yes the card still shows a question or a notice"
@@ -133,12 +153,13 @@ check_located_in_the_file_dialog() {
     cp "$cardir/Practice/wadapi.dll" "$chosen/"
     start_card "$cardir" "${card_env[@]}"
     wait_for_windows "$caption" 2 || fail "no notice that the card cannot reach the chat"
-    # The button's mnemonic, as a keyboard player presses it, once the
-    # notice has the keyboard.
+    # The button's mnemonic, as a keyboard player presses it.
     sleep "$settle"
+    click_into_dialog
     xdotool key alt+l
     wait_for_windows "$locate_caption" 1 || fail "Locate opened no file dialog"
     sleep "$settle"
+    click_into_dialog "$locate_caption"
     echo "   Locate opened the file dialog"
     # Typed into the file name field as a player types a path: a folder
     # without the library only opens that folder.
@@ -151,14 +172,20 @@ check_located_in_the_file_dialog() {
     [ "$count" -eq 1 ] || fail "a folder typed in the file dialog brought a notice"
     [ -z "$(remembered_library)" ] || fail "a folder typed in the file dialog was remembered"
     echo "   a folder without wadapi.dll typed: the dialog stays, nothing loaded"
-    xdotool key ctrl+a BackSpace
-    xdotool type --delay 100 "$(windows_path "$chosen/wadapi.dll")"
+    # Then the library's folder, and there its name. (Wine's dialog, given
+    # a folder and a file at once, opens the folder and waits.)
+    xdotool type --delay 100 "$(windows_path "$chosen")"
     xdotool key Return
-    wait_for_windows "$locate_caption" 0 || fail "the file dialog stayed after the library's path"
+    sleep $((2 * settle))
+    count_windows "$locate_caption"
+    [ "$count" -eq 1 ] || fail "the library's folder typed in the file dialog closed it"
+    xdotool type --delay 100 wadapi.dll
+    xdotool key Return
+    wait_for_windows "$locate_caption" 0 || fail "the file dialog stayed after the library's name"
     sleep "$settle"
     count_windows "$caption"
     [ "$count" -eq 1 ] || fail "the card showed a notice after the library was located"
-    echo "   the library's path typed: the dialog closed, no notice"
+    echo "   its folder typed, then wadapi.dll: the dialog closed, no notice"
     get_runners_fills_slots "after Locate"
     close_card
     expect_remembered "$chosen/wadapi.dll"
