@@ -130,6 +130,14 @@ uia_chroot() {
     return "$status"
 }
 
+# chat_client_standin ARCH FILE: builds the stand-in chat client the link
+# library checks run (scripts/wine/chat_client_standin.c) for Windows on
+# ARCH (i686 or x86_64) into FILE.
+chat_client_standin() {
+    "$1-w64-mingw32-gcc" -O2 -s -municode -mwindows -Wall -Wextra -o "$2" \
+        "$(dirname "${BASH_SOURCE[0]}")/wine/chat_client_standin.c"
+}
+
 # window_facts FILE: writes the main window's facts to FILE, for a shell to
 # source: its caption, its inside and where each control lies, as the layout
 # table has them (tools/window_facts.cpp says how they read). The checks

@@ -95,17 +95,6 @@ crop_sum() {
     convert "$work/screen.png" -crop "${w}x$h+$((left + x))+$((top + y))" +repage -format '%#' info:
 }
 
-# green_share "W H X Y": how much of that part of the window's inside, in
-# per cent, shows the window's own pale green in the last screenshot. The
-# runner slots cover it in their colours. (Wine here draws text without
-# smoothing, so counting colours says little.)
-green_share() {
-    local w h x y
-    read -r w h x y <<<"$1"
-    convert "$work/screen.png" -crop "${w}x$h+$((left + x))+$((top + y))" +repage \
-        -fill white -opaque '#C0FFC0' -fill black +opaque white -format '%[fx:int(100*mean)]' info:
-}
-
 # The window's inside at 96 dpi, as the layout gives it.
 inside=$(inside_at 96)
 

@@ -37,8 +37,7 @@ cp scripts/wine/wine-card-lib.sh scripts/wine/link-library-checks.sh "$share/"
 # The window's caption and where the checks click, from the layout table.
 window_facts "$share/window-facts.sh"
 # The stand-in chat client the card finds the library beside.
-i686-w64-mingw32-gcc -O2 -s -municode -mwindows -Wall -Wextra -o "$share/chat-client-standin.exe" \
-    scripts/wine/chat_client_standin.c
+chat_client_standin i686 "$share/chat-client-standin.exe"
 
 echo "=== the players' zip in the emulated 32-bit PC"
 status=0

@@ -62,22 +62,13 @@ get_runners_fills_slots() {
     left=$(cut -d+ -f2 <<<"$area")
     top=$(cut -d+ -f3 <<<"$area")
     slots=$(span_of Runner_1 Runner_20)
-    before=$(slots_green "$slots")
+    before=$(green_share "$slots")
     click_on GetRunners
     client_area >/dev/null
-    after=$(slots_green "$slots")
+    after=$(green_share "$slots")
     ((after + 10 < before)) ||
         fail "$1: Get Runners filled no runner slots ($before % pale green before, $after % after)"
     echo "   $1: Get Runners read the practice chat ($before % pale green in the runner slots before, $after % after)"
-}
-
-# slots_green "WIDTH HEIGHT LEFT TOP": the share of the window's pale green,
-# in per cent, in that part of the window in the last screenshot.
-slots_green() {
-    local w h x y
-    read -r w h x y <<<"$1"
-    convert "$work/screen.png" -crop "${w}x$h+$((left + x))+$((top + y))" +repage \
-        -fill white -opaque '#C0FFC0' -fill black +opaque white -format '%[fx:int(100*mean)]' info:
 }
 
 # click_into_dialog [CAPTION]: a click on a bare spot of a dialog, as a

@@ -81,6 +81,6 @@ export RACECARD_WINE_SCREENSHOT
 # The window's caption and where the checks click, from the layout table,
 # and the stand-in chat client for the link library checks.
 window_facts "$build/window-facts.sh"
-$triple-gcc -O2 -s -municode -mwindows -Wall -Wextra -o "$build/chat-client-standin.exe" scripts/wine/chat_client_standin.c
+chat_client_standin $arch "$build/chat-client-standin.exe"
 xvfb-run -a -s '-screen 0 1280x1024x24' scripts/wine/wine-card-checks.sh "$build/bin" "$loader" "$build/window-facts.sh" \
     "$build/racecard-win64.zip" "$build/chat-client-standin.exe"

@@ -152,6 +152,17 @@ client_area() {
     convert "$work/screen.png" -fill black +opaque '#C0FFC0' -format '%@' info:
 }
 
+# green_share "W H X Y": how much of that part of the window's inside, in
+# per cent, shows the window's own pale green in the last screenshot. The
+# runner slots cover it in their colours. (Wine in the emulated PC draws
+# text without smoothing, so counting colours says little there.)
+green_share() {
+    local w h x y
+    read -r w h x y <<<"$1"
+    convert "$work/screen.png" -crop "${w}x$h+$((left + x))+$((top + y))" +repage \
+        -fill white -opaque '#C0FFC0' -fill black +opaque white -format '%[fx:int(100*mean)]' info:
+}
+
 # click_at X Y: a left click at screen pixels.
 click_at() {
     xdotool mousemove "$1" "$2" click 1
