@@ -65,7 +65,8 @@ check_no_fault() {
 # came, a library that never answered) is reported as the fault it was.
 # The card's output and the last screenshot stay beside the report.
 trap 'status=$?; [ "$status" -eq 0 ] || [ -f "$share/fault.txt" ] || report_fault "before the check above failed" || true;
-    cp "$card_output" "$share/card.log" 2>/dev/null; cp "$work/screen.png" "$share/last-screen.png" 2>/dev/null; true' EXIT
+    cp "$card_output" "$share/card.log" 2>/dev/null; cp "$work/screen.png" "$share/last-screen.png" 2>/dev/null;
+    cp "$work/standin.log" "$share/standin.log" 2>/dev/null; true' EXIT
 
 start_screen_and_wine :1
 echo "$(wine --version) started" >"$share/wine-started"

@@ -28,13 +28,44 @@ client_dir=$work/client
 # Windows' name of a Unix path, through the Z: drive Wine maps to /.
 windows_path() { printf 'Z:%s' "${1//\//\\}"; }
 
-# start_standin_client: the stand-in client, from client_dir.
+# start_standin_client: the stand-in client, from client_dir. Its output
+# (Wine's, if it cannot start it) goes to standin_log. It is scaffolding,
+# not the card: a start that shows no window within a quarter of
+# wait_limit is ended and made again, up to three times, each told in the
+# output with what was seen; then the check fails.
+standin_log=$work/standin.log
 start_standin_client() {
     mkdir -p "$client_dir"
     cp "$cardir/Practice/wadapi.dll" "$standin" "$client_dir/"
-    (cd "$client_dir" && exec $loader "./$(basename "$standin")" >/dev/null 2>&1) &
-    standin_job=$!
-    wait_for_windows "$standin_caption" 1 || fail "the stand-in chat client showed no window"
+    local try limit=$((wait_limit / 4))
+    for try in 1 2 3; do
+        (cd "$client_dir" && exec $loader "./$(basename "$standin")" >"$standin_log" 2>&1) &
+        standin_job=$!
+        wait_limit=$limit wait_for_windows "$standin_caption" 1 at-least && return 0
+        echo "   the stand-in chat client showed no window in $limit s (start $try of 3)"
+        tell_standin_state
+        kill -9 "$standin_job" 2>/dev/null || true
+        wait "$standin_job" 2>/dev/null || true
+    done
+    fail "the stand-in chat client showed no window"
+}
+
+# tell_standin_state: whether the stand-in's program still runs, what Wine
+# said of it, the captions on the screen and Wine's programs.
+tell_standin_state() {
+    local status=0
+    if kill -0 "$standin_job" 2>/dev/null; then
+        echo "     its program still runs"
+    else
+        wait "$standin_job" || status=$?
+        echo "     its program ended with exit status $status"
+    fi
+    echo "     what it printed:"
+    tail -20 "$standin_log" 2>/dev/null | sed 's/^/       /'
+    echo "     the windows on the screen:"
+    xwininfo -root -tree 2>&1 | grep -oE '"[^"]*": \(' | sort | uniq -c | head -20 | sed 's/^/       /'
+    echo "     Wine's programs:"
+    ps -eo pid,stat,etime,args | grep -iE 'wine|\.exe' | grep -v grep | head -20 | sed 's/^/       /'
 }
 
 stop_standin_client() {
