@@ -31,6 +31,8 @@
 #   wine-started                           Wine ran a first program
 #   chat.txt, card.png                     the practice chat, the window
 #   fault.txt                              the report of a fault
+#   card.log, standin.log, last-screen.png the card's and the stand-in
+#                                          client's output, the last screenshot
 set -euo pipefail
 share=/mnt/share
 loader=wine
