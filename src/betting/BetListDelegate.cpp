@@ -19,7 +19,11 @@ void BetListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     opt.text.clear();
     style->drawControl(QStyle::CE_ItemViewItem, &opt, painter, widget);
     opt.text = line;
-    const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget);
+    // Inset as the style insets an item's text, so a waiting line sits
+    // where the list always drew it.
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+    const QRect textRect =
+        style->subElementRect(QStyle::SE_ItemViewItemText, &opt, widget).adjusted(margin, 0, -margin, 0);
 
     painter->save();
     painter->setFont(opt.font);
