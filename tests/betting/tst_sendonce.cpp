@@ -133,18 +133,18 @@ void TestSendOnce::sendAgain_data()
         << "all" << "send" << "SendAgain" << kBets[2] << "Yes" << kBets << QStringList{"sent", "sent", "sent"}
         << threeSent + threeSent;
     QTest::newRow("the last busy until the patience ended: only it goes")
-        << "last busy" << "send" << "" << "" << "" << kBets.mid(2) << QStringList{"sent", "sent", "sent"}
+        << "last busy" << "send" << "" << "" << "" << QStringList(kBets.mid(2)) << QStringList{"sent", "sent", "sent"}
         << recorded(kBets.mid(0, 2), "sent") + recorded(kBets.mid(2), "not sent") + recorded(kBets.mid(2), "sent");
     QTest::newRow("the last unanswered, No: nothing goes")
         << "last unanswered" << "send" << "SendUnanswered" << kBets[2] << "No" << QStringList()
         << QStringList{"sent", "sent", "unanswered"}
         << recorded(kBets.mid(0, 2), "sent") + recorded(kBets.mid(2), "unanswered");
     QTest::newRow("the last unanswered, Yes: only it goes")
-        << "last unanswered" << "send" << "SendUnanswered" << kBets[2] << "Yes" << kBets.mid(2)
+        << "last unanswered" << "send" << "SendUnanswered" << kBets[2] << "Yes" << QStringList(kBets.mid(2))
         << QStringList{"sent", "sent", "sent"}
         << recorded(kBets.mid(0, 2), "sent") + recorded(kBets.mid(2), "unanswered") + recorded(kBets.mid(2), "sent");
     QTest::newRow("cancelled after the first: the rest go")
-        << "cancel" << "send" << "" << "" << "" << kBets.mid(1) << QStringList{"sent", "sent", "sent"}
+        << "cancel" << "send" << "" << "" << "" << QStringList(kBets.mid(1)) << QStringList{"sent", "sent", "sent"}
         << recorded(kBets.mid(0, 1), "sent") + recorded(kBets.mid(1), "not sent") + recorded(kBets.mid(1), "sent");
     QTest::newRow("a new stake over a sent line: only the new line goes")
         << "all" << "replace" << "" << "" << "" << QStringList{"Bet 25 on 2 Win"}
