@@ -1,5 +1,7 @@
 // Binds the bet entry fields, the bet list and its buttons to a BetBook,
-// and "Send" to the link.
+// and "Send" to the link: each line shows what became of it, "Send" sends
+// only what has not gone and asks before sending anything again, and each
+// try that ends goes into the record of bets.
 #pragma once
 
 #include "BetBook.h"
