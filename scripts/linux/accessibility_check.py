@@ -5,12 +5,15 @@ client that screen readers use: reads the window's accessible tree, adds 10,
 ticks "Follow", presses "Get Runners" and then a runner by their actions,
 and checks that the amounts appeared, that the runners' header told how
 the listing stands, that the runner's details appeared and that no control
-a player uses is unnamed.
+a player uses is unnamed. Then adds the bet the fields hold, sends it,
+reads the line's state, presses "Send" again and answers the question No
+by Return, and checks that the practice host got the bet once.
 
 Usage: accessibility_check.py RACECARD FACTS  (inside a session bus, on a
 display; FACTS is the window's facts file, window-facts.sh in the build
 tree, which gives the caption the window is found by)
 """
+import os
 import re
 import shlex
 import subprocess
@@ -38,6 +41,7 @@ PLAYER_ROLES = {
 # if typed.
 XK_SPACE = 0x0020
 XK_TAB = 0xFF09
+XK_RETURN = 0xFF0D
 SHIFT_MASK = 1 << 0
 CONTROL_MASK = 1 << 2
 
@@ -238,6 +242,62 @@ def quick_stake_by_keys(window):
     print("described: %r" % caption.description)
 
 
+def give_keyboard(exclude=()):
+    """Gives the keyboard to the visible window with the card's caption
+    that is not among exclude, as a window manager would to a window that
+    opens, and returns the X windows with that caption."""
+    found = subprocess.run(["xdotool", "search", "--sync", "--onlyvisible", "--name", "^%s$" % re.escape(window_title)],
+                           check=True, timeout=60, capture_output=True, text=True).stdout.split()
+    chosen = [w for w in found if w not in exclude]
+    if chosen:
+        subprocess.run(["xdotool", "windowfocus", "--sync", chosen[-1]], check=True, timeout=60)
+    return found
+
+
+def question_asked():
+    """The text of a question window beside the card, or None."""
+    for app in children(pyatspi.Registry.getDesktop(0)):
+        for top in children(app):
+            for node, _ in walk(top):
+                if node.getRole() == pyatspi.ROLE_LABEL and "Send them all to" in (node.name or ""):
+                    return node.name
+    return None
+
+
+def send_once(window, esp_log):
+    """Adds the bet the fields hold and sends it: its line says it was sent.
+    "Send" again asks first; Return answers No, and the host holds the bet
+    once."""
+    press(find(window, pyatspi.ROLE_PUSH_BUTTON, name="Add"))
+    bets = find(window, pyatspi.ROLE_LIST, name="Bets")
+    line = wait_for("a bet line", lambda: bets and children(bets) and children(bets)[0])
+    print("== The bet line %r: %r" % (line.name, line.description))
+    if not line.description.startswith("waiting"):
+        fail("a new line does not say it waits: %r" % line.description)
+    press(find(window, pyatspi.ROLE_PUSH_BUTTON, name="Send"))
+    try:
+        wait_for("the line to say it was sent", lambda: children(bets)[0].description.startswith("sent to "), 20)
+    except AssertionError:
+        pass
+    line = children(bets)[0]
+    print("after Send: %r" % line.description)
+    if not line.description.startswith("sent to "):
+        fail("the sent line does not say so: %r" % line.description)
+    main_windows = give_keyboard()
+    press(find(window, pyatspi.ROLE_PUSH_BUTTON, name="Send"))
+    asked = wait_for("the question before sending again", question_asked, 20)
+    print("asked: %r" % asked)
+    give_keyboard(exclude=main_windows)
+    key(XK_RETURN)
+    wait_for("the question to close", lambda: not question_asked(), 20)
+    time.sleep(1)  # room for a message that should not go
+    with open(esp_log, encoding="latin-1") as log:
+        went = [entry for entry in log.read().splitlines() if entry.endswith("\t" + line.name)]
+    print("the host's log for %r: %r" % (line.name, went))
+    if len(went) != 1:
+        fail("the host got %r %d times" % (line.name, len(went)))
+
+
 def read_facts(path):
     """The NAME='value' lines of the window's facts, as a shell reads them."""
     facts = {}
@@ -252,7 +312,8 @@ def read_facts(path):
 def main(racecard, facts):
     global window_title
     window_title = read_facts(facts)["facts_caption"]
-    card = subprocess.Popen([racecard])
+    esp_log = os.path.abspath("esp.log")
+    card = subprocess.Popen([racecard], env=dict(os.environ, WADAPI_ESP_LOG=esp_log))
     try:
         window = wait_for("the race card's window on the accessibility bus", card_window)
         print("== The window as it opens")
@@ -295,6 +356,7 @@ def main(racecard, facts):
         if typed != number:
             fail("the runner field holds %r, not %r" % (typed, number))
         print("%d runners, each with a press action; details shown for %r" % (len(runners), caption))
+        send_once(window, esp_log)
     finally:
         card.terminate()
         card.wait(timeout=30)

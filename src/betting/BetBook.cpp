@@ -35,11 +35,21 @@ bool sameRunnerAndType(const Bet &a, const Bet &b)
     return a.runner == b.runner && a.type == b.type;
 }
 
-void replaceOrInsert(QList<Bet> &bets, const Bet &bet)
+bool hostMayHold(const Bet &bet)
 {
-    bets.erase(std::remove_if(bets.begin(), bets.end(),
-                              [&](const Bet &old) { return sameRunnerAndType(old, bet); }),
-               bets.end());
+    return bet.state == BetState::Sent || bet.state == BetState::Unanswered;
+}
+
+// Adds to held the lines of replaced bets the host may hold.
+void replaceOrInsert(QList<Bet> &bets, const Bet &bet, QStringList &held)
+{
+    const auto replaced = std::stable_partition(bets.begin(), bets.end(),
+                                                [&](const Bet &old) { return !sameRunnerAndType(old, bet); });
+    for (auto old = replaced; old != bets.end(); ++old) {
+        if (hostMayHold(*old))
+            held << betLine(*old);
+    }
+    bets.erase(replaced, bets.end());
     // After bets whose lines compare equal, so those keep the order they came in.
     const auto at = std::upper_bound(bets.begin(), bets.end(), betLine(bet),
                                      [](const QString &line, const Bet &listed) {
@@ -48,25 +58,34 @@ void replaceOrInsert(QList<Bet> &bets, const Bet &bet)
     bets.insert(at, bet);
 }
 
+// What one bet adds to the total: a type containing "Each" counts twice.
+double stakeOf(const Bet &bet)
+{
+    return find(bet.type, u"Each") > 0 ? 2 * bet.amount : bet.amount;
+}
+
 // nullopt when the sum overflows.
 std::optional<double> totalOf(const QList<Bet> &bets)
 {
     double total = 0;
-    for (const Bet &bet : bets) {
-        total += bet.amount;
-        if (find(bet.type, u"Each") > 0)
-            total += bet.amount;
-    }
+    for (const Bet &bet : bets)
+        total += stakeOf(bet);
     if (!std::isfinite(total))
         return std::nullopt;
     return total;
 }
 
+// New bets wait to be sent.
+Bet newBet(double amount, double runner, const QString &type)
+{
+    return Bet{amount, runner, type, BetState::Waiting, QString(), QDateTime()};
+}
+
 QList<Bet> betsFor(double amount, double runner, const QString &type)
 {
     if (type == kEachWay)
-        return {Bet{amount, runner, kWin}, Bet{amount, runner, kPlace}};
-    return {Bet{amount, runner, type}};
+        return {newBet(amount, runner, kWin), newBet(amount, runner, kPlace)};
+    return {newBet(amount, runner, type)};
 }
 
 } // namespace
@@ -95,6 +114,7 @@ QStringList BetBook::lines() const
 BetBook::AddResult BetBook::add(const QString &amountText, const QString &runnerText,
                                 const QString &typeText)
 {
+    replacedHeld_.clear();
     const std::optional<double> typedAmount = value(amountText);
     const std::optional<double> typedRunner = value(runnerText);
     if (!typedAmount || !typedRunner)
@@ -110,14 +130,55 @@ BetBook::AddResult BetBook::add(const QString &amountText, const QString &runner
 
     // Worked on a copy, so a failure leaves bets and total agreeing.
     QList<Bet> next = bets_;
+    QStringList held;
     for (const Bet &bet : betsFor(*amount, *runner, typeText))
-        replaceOrInsert(next, bet);
+        replaceOrInsert(next, bet, held);
     const std::optional<double> total = totalOf(next);
     if (!total)
         return AddResult::Failed;
     bets_ = next;
+    replacedHeld_ = held;
     total_ = numberText(*total);
     return AddResult::Added;
+}
+
+SendPlan BetBook::sendPlan() const
+{
+    SendPlan plan;
+    for (const Bet &bet : bets_) {
+        if (bet.state == BetState::Unanswered)
+            plan.unanswered << betLine(bet);
+        else if (bet.state != BetState::Sent)
+            plan.toSend << betLine(bet);
+    }
+    plan.allSent = !bets_.isEmpty() && plan.toSend.isEmpty() && plan.unanswered.isEmpty();
+    return plan;
+}
+
+void BetBook::recordTry(const Bet &tried, BetState state, const QString &host, const QDateTime &triedAt)
+{
+    const QString line = betLine(tried);
+    for (Bet &bet : bets_) {
+        if (betLine(bet) == line) {
+            bet.state = state;
+            bet.host = host;
+            bet.triedAt = triedAt;
+        }
+    }
+    if (state == BetState::Sent)
+        sentTotal_ += stakeOf(tried);
+    else if (state == BetState::Unanswered)
+        unansweredTotal_ += stakeOf(tried);
+}
+
+QString BetBook::sentTotalText() const
+{
+    return numberText(sentTotal_);
+}
+
+QString BetBook::unansweredTotalText() const
+{
+    return numberText(unansweredTotal_);
 }
 
 void BetBook::select(int index)

@@ -1,14 +1,25 @@
 // The bet list: each bet kept as amount, runner and type, kept sorted by the
 // line the host reads, with the running total the player owes the host and
-// the index of the line last clicked. The window shows what the book reports
-// after each call; it keeps no copy of its own.
+// the index of the line last clicked. Each bet also carries what became of
+// it when it was last sent, so that "Send" sends only what has not gone,
+// and the book sums what the host was sent. The window shows what the book
+// reports after each call; it keeps no copy of its own.
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace card {
+
+// What became of a bet at its last try.
+enum class BetState {
+    Waiting,    // not sent yet
+    Sent,       // the link took it
+    Unanswered, // the link did not say whether it went
+    NotSent,    // busy until the patience ran out, cancelled, or no link
+};
 
 // One listed bet. The numbers are held as their number text shows them, so
 // the line, the total and the replace rule all see the same figures.
@@ -16,6 +27,16 @@ struct Bet {
     double amount = 0;
     double runner = 0;
     QString type;
+    BetState state = BetState::Waiting;
+    QString host;        // to whom it was last tried; empty while waiting
+    QDateTime triedAt;   // when that try ended
+};
+
+// What "Send" does with the list as it stands.
+struct SendPlan {
+    QStringList toSend;     // waiting and not-sent lines: these go without asking
+    QStringList unanswered; // go only when the player says so
+    bool allSent = false;   // every line went: sending again needs the player's word
 };
 
 // The one text form of a bet, "Bet 100 on 9 Win": the numbers in number
@@ -43,10 +64,30 @@ public:
     // The index last passed to select(); -1 at start.
     int selectedIndex() const { return selected_; }
 
+    // The lines of the bets the host may hold (sent or unanswered) that the
+    // last add() replaced: the host keeps them however the list changes.
+    const QStringList &replacedHeldLines() const { return replacedHeld_; }
+
+    // Which lines "Send" sends, and what it must ask first.
+    SendPlan sendPlan() const;
+
+    // A try at the bet tried (as it was when the send began) ended in state
+    // (not Waiting), to host, at triedAt. The listed bet with the same line,
+    // if the player has not deleted or replaced it since, takes the state;
+    // the sums of what the host was sent count it either way.
+    void recordTry(const Bet &tried, BetState state, const QString &host, const QDateTime &triedAt);
+
+    // Stakes the host was sent since the card started, as number text: the
+    // tries the link took, and apart from them those it did not answer for.
+    // Deleting or clearing lines leaves them: the host still holds the bets.
+    QString sentTotalText() const;
+    QString unansweredTotalText() const;
+
     // Adds the bet read from the three fields' texts. The type "Each Way"
     // adds a Win and a Place bet; any other text is the type as it stands.
     // A new bet replaces a listed one for the same runner and type, so a
-    // changed stake takes the place of the old one. The total is worked out
+    // changed stake takes the place of the old one, as a new waiting bet
+    // even where the old one went (see replacedHeldLines()). The total is worked out
     // afresh from all bets; a type containing "Each" counts twice.
     AddResult add(const QString &amountText, const QString &runnerText, const QString &typeText);
 
@@ -68,6 +109,9 @@ private:
     QList<Bet> bets_;
     QString total_ = QStringLiteral("0");
     int selected_ = -1;
+    QStringList replacedHeld_;
+    double sentTotal_ = 0;
+    double unansweredTotal_ = 0;
 };
 
 } // namespace card

@@ -1,22 +1,27 @@
 #include "BetPanel.h"
 
 #include "BetEntry.h"
+#include "BetListDelegate.h"
 #include "SendProgress.h"
 #include "controls/ClickLabel.h"
 #include "controls/ControlFactory.h"
 #include "controls/ControlNames.h"
 #include "controls/EntryField.h"
+#include "text/TextHelpers.h"
 
 #include <QComboBox>
+#include <QDateTime>
+#include <QDir>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalBlocker>
 
 namespace card {
 
-BetPanel::BetPanel(QWidget *window, ChatLink &link, const SendPatience &patience)
-    : QObject(window),
+BetPanel::BetPanel(QWidget *window, ChatLink &link, const SendPatience &patience, const QDir &workFolder)
+    : QObject(window), window_(window),
       amountField_(control<EntryField>(window, controlName::kAmountField)),
       quickStakeLabel_(control<ClickLabel>(window, controlName::kAmountCaption)),
       runnerField_(control<QLineEdit>(window, controlName::kRunnerField)),
@@ -25,8 +30,10 @@ BetPanel::BetPanel(QWidget *window, ChatLink &link, const SendPatience &patience
       totalFigure_(control<QLabel>(window, controlName::kTotalFigure)),
       hostField_(control<QLineEdit>(window, controlName::kHostField)),
       totalCaption_(control<QLabel>(window, controlName::kTotalCaption)->text().trimmed()),
-      sendProgress_(new SendProgress(window, link, patience))
+      sendProgress_(new SendProgress(window, link, patience)), record_(workFolder)
 {
+    betList_->setItemDelegate(new BetListDelegate(betList_));
+    connect(sendProgress_, &SendProgress::betEnded, this, &BetPanel::betEnded);
     betTypeField_->addItems(betTypeChoices());
     betTypeField_->setCurrentIndex(0);
 
@@ -110,6 +117,13 @@ void BetPanel::add()
         runnerField_->setText(QString());
     }
     showBook();
+    const QStringList held = book_.replacedHeldLines();
+    if (!held.isEmpty()) {
+        showNotice(window_, "EarlierBetHeld",
+                   tr("The host still holds the earlier bet:\n%1\n\nThe new line waits to be sent, and sending it "
+                      "does not take the earlier bet back: settle that with the host.")
+                       .arg(held.join(u'\n')));
+    }
 }
 
 void BetPanel::remove()
@@ -126,29 +140,145 @@ void BetPanel::clear()
     showBook();
 }
 
+namespace {
+
+// Each line with what became of it, to whom and when, one a line.
+QString linesWithStates(const QList<Bet> &bets, const QStringList &lines)
+{
+    QStringList told;
+    for (const Bet &bet : bets) {
+        const QString line = betLine(bet);
+        if (lines.contains(line))
+            told << line + QStringLiteral(": ") + betStateDescription(bet);
+    }
+    return told.join(u'\n');
+}
+
+} // namespace
+
+// A bet goes to the host once: the host books each message it gets, and
+// the player pays for each. Lines that went, or may have gone, go again
+// only when the player says so.
 void BetPanel::send()
 {
-    sendProgress_->send(hostField_->text(), book_.lines());
+    if (isSending() || window_->findChild<QMessageBox *>(QStringLiteral("SendAgain"))
+        || window_->findChild<QMessageBox *>(QStringLiteral("SendUnanswered")))
+        return;
+    sendHost_ = hostField_->text();
+    const SendPlan plan = book_.sendPlan();
+    if (trim(sendHost_).isEmpty() || (plan.unanswered.isEmpty() && !plan.allSent)) {
+        startSend(plan.toSend);
+        return;
+    }
+    const QString host = trim(sendHost_);
+    if (plan.allSent) {
+        askBeforeSending("SendAgain",
+                         tr("Every bet in the list has gone:\n%1\n\nThe host books each bet it gets. Send them "
+                            "all to %2 again?")
+                             .arg(linesWithStates(book_.bets(), book_.lines()), host),
+                         book_.lines(), {});
+        return;
+    }
+    QStringList withUnanswered;
+    for (const QString &line : book_.lines()) {
+        if (plan.toSend.contains(line) || plan.unanswered.contains(line))
+            withUnanswered << line;
+    }
+    QString question = tr("The chat link did not say whether these bets went, so the host may have them "
+                          "already:\n%1\n\nSend them to %2 again?")
+                           .arg(linesWithStates(book_.bets(), plan.unanswered), host);
+    if (!plan.toSend.isEmpty())
+        question += QLatin1Char(' ') + tr("The bets not sent yet go either way.");
+    askBeforeSending("SendUnanswered", question, withUnanswered, plan.toSend);
+}
+
+// Asks beside the window, with No the default (Return and Escape answer
+// it), and sends ifYes or ifNo once answered. Window-modal, so the list
+// cannot change under the question.
+void BetPanel::askBeforeSending(const char *name, const QString &question, const QStringList &ifYes,
+                                const QStringList &ifNo)
+{
+    auto *box = new QMessageBox(QMessageBox::Question, window_->windowTitle(), question,
+                                QMessageBox::Yes | QMessageBox::No, window_);
+    box->setObjectName(QString::fromLatin1(name));
+    box->setDefaultButton(QMessageBox::No);
+    box->setEscapeButton(QMessageBox::No);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    connect(box, &QMessageBox::finished, this, [this, box, ifYes, ifNo] {
+        startSend(box->clickedButton() == box->button(QMessageBox::Yes) ? ifYes : ifNo);
+    });
+    box->open();
+}
+
+void BetPanel::startSend(const QStringList &lines)
+{
+    betsSent_.clear();
+    for (const Bet &bet : book_.bets()) {
+        const QString line = betLine(bet);
+        if (lines.contains(line))
+            betsSent_.insert(line, bet);
+    }
+    sendProgress_->send(sendHost_, lines);
+}
+
+void BetPanel::betEnded(const QString &line, BetState state)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString host = trim(sendHost_);
+    book_.recordTry(betsSent_.value(line), state, host, now);
+    showBook();
+    if (!record_.append(now, host, line, state) && !recordFailureTold_) {
+        recordFailureTold_ = true;
+        showNotice(window_, "BetRecordFailed",
+                   tr("The race card cannot write its record of bets, %1: %2\n\nSending goes on; note "
+                      "yourself which bets went. The card tells this once until it starts again.")
+                       .arg(QDir::toNativeSeparators(record_.path()), record_.errorString()));
+    }
 }
 
 void BetPanel::showBook()
 {
     // The refresh keeps the selected index and highlights the line at it,
     // so what is highlighted is what "Delete" removes.
+    // The rows are rewritten in place rather than made afresh, so that
+    // what a screen reader holds of a row stays that row.
     const QSignalBlocker quiet(betList_);
-    betList_->clear();
-    betList_->addItems(book_.lines());
+    const QList<Bet> &bets = book_.bets();
+    while (betList_->count() > bets.size())
+        delete betList_->takeItem(betList_->count() - 1);
+    for (int row = 0; row < bets.size(); ++row) {
+        QListWidgetItem *item = row < betList_->count() ? betList_->item(row) : new QListWidgetItem(betList_);
+        const Bet &bet = bets[row];
+        item->setText(betLine(bet));
+        item->setData(BetListDelegate::kStateWordRole,
+                      bet.state == BetState::Waiting ? QString() : betStateWord(bet.state));
+        const QString state = betStateDescription(bet);
+        item->setData(Qt::AccessibleDescriptionRole, state);
+        item->setToolTip(state);
+    }
     const int selected = book_.selectedIndex();
-    if (selected >= 0 && selected < betList_->count())
-        betList_->setCurrentRow(selected);
+    betList_->setCurrentRow(selected >= 0 && selected < betList_->count() ? selected : -1);
     totalFigure_->setText(book_.totalText());
     nameTotal();
 }
 
 void BetPanel::nameTotal()
 {
-    // The figure alone would say nothing to a screen reader's user.
-    totalFigure_->setAccessibleName(QStringLiteral("%1: %2").arg(totalCaption_, totalFigure_->text().trimmed()));
+    // The figure alone would say nothing to a screen reader's user. What
+    // the host was sent follows it, once something went: the total is the
+    // list's, and the list may have changed since.
+    QString name = QStringLiteral("%1: %2").arg(totalCaption_, totalFigure_->text().trimmed());
+    const QString sent = trim(book_.sentTotalText());
+    const QString unanswered = trim(book_.unansweredTotalText());
+    QString owed;
+    if (sent != QLatin1String("0") || unanswered != QLatin1String("0")) {
+        owed = tr("Sent to the host since the card started: %1").arg(sent);
+        if (unanswered != QLatin1String("0"))
+            owed += tr(", and %1 more the chat link did not answer for").arg(unanswered);
+        name += QStringLiteral(". ") + owed;
+    }
+    totalFigure_->setAccessibleName(name);
+    totalFigure_->setToolTip(owed);
 }
 
 } // namespace card

@@ -1,14 +1,19 @@
 // Binds the bet entry fields, the bet list and its buttons to a BetBook,
-// and "Send" to the link.
+// and "Send" to the link: each line shows what became of it, "Send" sends
+// only what has not gone and asks before sending anything again, and each
+// try that ends goes into the record of bets.
 #pragma once
 
 #include "BetBook.h"
+#include "BetRecord.h"
 #include "BetSender.h"
 
+#include <QHash>
 #include <QObject>
 #include <QString>
 
 class QComboBox;
+class QDir;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -25,8 +30,9 @@ class BetPanel : public QObject {
     Q_OBJECT
 public:
     // window holds the controls named in the main window's layout table;
-    // "Send" waits for the client with the patience given.
-    BetPanel(QWidget *window, ChatLink &link, const SendPatience &patience);
+    // "Send" waits for the client with the patience given, and each try
+    // that ends is appended to the record of bets in workFolder.
+    BetPanel(QWidget *window, ChatLink &link, const SendPatience &patience, const QDir &workFolder);
 
     // A send has started and not yet ended.
     bool isSending() const;
@@ -45,10 +51,15 @@ private:
     void remove();
     void clear();
     void send();
+    void askBeforeSending(const char *name, const QString &question, const QStringList &ifYes,
+                          const QStringList &ifNo);
+    void startSend(const QStringList &lines);
+    void betEnded(const QString &line, BetState state);
     void showBook();
     void nameTotal();
 
     BetBook book_;
+    QWidget *window_;
     EntryField *amountField_;
     ClickLabel *quickStakeLabel_;
     QLineEdit *runnerField_;
@@ -58,6 +69,12 @@ private:
     QLineEdit *hostField_;
     QString totalCaption_;
     SendProgress *sendProgress_;
+    BetRecord record_;
+    bool recordFailureTold_ = false;
+    // The send under way: the host as typed, and each bet as it was when
+    // the send began, by its line.
+    QString sendHost_;
+    QHash<QString, Bet> betsSent_;
 };
 
 } // namespace card

@@ -3,6 +3,8 @@
 #include "link/ChatLink.h"
 #include "text/TextHelpers.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <utility>
 
@@ -58,10 +60,11 @@ void BetSender::resume()
 }
 
 // Tries bets until one is busy, then sets the timer for the next try and
-// returns. Nothing of this object is touched after a signal goes out: a
-// receiver may delete it.
+// returns. A receiver may delete this object: after each signal the loop
+// goes on only if it is still there.
 void BetSender::tryBets()
 {
+    const QPointer<BetSender> alive(this);
     while (bet_ < lines_.size()) {
         const QString line = lines_[bet_];
         if (!betStarted_) {
@@ -75,11 +78,17 @@ void BetSender::tryBets()
             report_.answeredNotBusy << line;
             ++bet_;
             betStarted_ = false;
+            Q_EMIT betEnded(line, BetState::Sent);
+            if (!alive)
+                return;
             continue;
         case ChatLink::Try::Unanswered:
             report_.unanswered << line;
             ++bet_;
             betStarted_ = false;
+            Q_EMIT betEnded(line, BetState::Unanswered);
+            if (!alive)
+                return;
             continue;
         case ChatLink::Try::NoLink:
             // A link closed by shut-down ends the send quietly.
@@ -112,6 +121,12 @@ void BetSender::end(bool cancelled)
     report_.cancelled = cancelled;
     lines_.clear();
     const SendReport report = std::exchange(report_, SendReport{});
+    const QPointer<BetSender> alive(this);
+    for (const QString &line : report.unsent) {
+        Q_EMIT betEnded(line, BetState::NotSent);
+        if (!alive)
+            return;
+    }
     Q_EMIT finished(report);
 }
 
@@ -135,7 +150,8 @@ QString sendReportMessage(const SendReport &report)
         parts << QStringLiteral("The chat link answered these bets without saying it was busy:\n")
                 + report.answeredNotBusy.join(u'\n');
     if (!report.answeredNotBusy.isEmpty() || !report.unanswered.isEmpty())
-        parts << QStringLiteral("Sending again sends every bet in the list again.");
+        parts << QStringLiteral("Send sends again only the bets that were not sent, and asks before sending "
+                                "one the chat link did not answer for.");
     return parts.join(QStringLiteral("\n\n"));
 }
 

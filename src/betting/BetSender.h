@@ -11,6 +11,7 @@
 // thread that calls the library.
 #pragma once
 
+#include "BetBook.h"
 #include "link/ChatLink.h"
 
 #include <QDeadlineTimer>
@@ -70,6 +71,10 @@ public:
 Q_SIGNALS:
     // Bet number bet (1-based) of count waits for the client.
     void waiting(int bet, int count, const QString &line);
+    // The try at line ended: Sent, Unanswered, or NotSent for the bet the
+    // send stopped at and every one after. Comes as each try ends, before
+    // the send goes on, so what went is known even if the card stops.
+    void betEnded(const QString &line, card::BetState state);
     // The send has ended; isSending() is already false.
     void finished(const card::SendReport &report);
 

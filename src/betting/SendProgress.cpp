@@ -14,6 +14,7 @@ SendProgress::SendProgress(QWidget *window, ChatLink &link, const SendPatience &
       sender_(new BetSender(link, patience, this))
 {
     connect(sender_, &BetSender::waiting, this, &SendProgress::betWaits);
+    connect(sender_, &BetSender::betEnded, this, &SendProgress::betEnded);
     connect(sender_, &BetSender::finished, this, &SendProgress::sendEnded);
     showTimer_.setSingleShot(true);
     connect(&showTimer_, &QTimer::timeout, this, &SendProgress::showProgress);

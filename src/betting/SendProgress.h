@@ -35,6 +35,10 @@ public:
 
     bool isSending() const { return sender_->isSending(); }
 
+Q_SIGNALS:
+    // The sender's: the try at line ended in state.
+    void betEnded(const QString &line, card::BetState state);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 

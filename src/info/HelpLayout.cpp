@@ -62,7 +62,7 @@ constexpr ControlRow kHelpControls[] = {
      "4. To bet, enter the amount, the runner's number and the bet type, then click \"Add\". Win: the "
      "runner must come first. Place: it must finish in the first three in horse racing, or the first two "
      "in greyhound racing. Each Way is a Win bet and a Place bet together, so it costs twice the amount; "
-     "the list shows it as two bets. Click \"Send\" to ESP all your bets to the host.",
+     "the list shows it as two bets. \"Send\" ESPs each bet to the host once and notes it in RaceCardBets.txt.",
      0, 2100, 7995, 975, kSystemColour, kSystemColour, &kSerif, Wraps},
     {"Label1(5)", ControlKind::Label,
      "5. Clicking a runner also puts its number in the betting box. Type the amount, or click the word "

@@ -53,7 +53,7 @@ MainWindow::MainWindow(ChatLink &link, const SendPatience &sendPatience, const Q
     restoreFollowing();
     racePanel_ = new RacePanel(this, link_, workFolder, followPace);
     restorePosition();
-    auto *betPanel = new BetPanel(this, link_, sendPatience);
+    auto *betPanel = new BetPanel(this, link_, sendPatience, workFolder);
     // Following never reads between the tries of a send.
     racePanel_->setReadGate([betPanel] { return !betPanel->isSending(); });
 

@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "betting/BetBook.h"
+#include "betting/BetRecord.h"
 
 using namespace card;
 
@@ -29,6 +30,34 @@ QStringList addAll(BetBook &book, const Adds &adds)
     return results;
 }
 
+// Runs steps on book: "add AMOUNT RUNNER TYPE", "select ROW", "delete",
+// "clear", or "LINE = sent|unanswered|not sent" for a try at that line as
+// the list holds it now.
+void run(BetBook &book, const QStringList &steps)
+{
+    const QDateTime at(QDate(2026, 5, 1), QTime(20, 15));
+    for (const QString &step : steps) {
+        const QStringList words = step.split(u' ');
+        if (words[0] == QLatin1String("add")) {
+            book.add(words[1], words[2], words.mid(3).join(u' '));
+        } else if (words[0] == QLatin1String("select")) {
+            book.select(words[1].toInt());
+        } else if (step == QLatin1String("delete")) {
+            book.deleteSelected();
+        } else if (step == QLatin1String("clear")) {
+            book.clear();
+        } else {
+            const QStringList tried = step.split(QStringLiteral(" = "));
+            const BetState state = tried[1] == QLatin1String("sent")           ? BetState::Sent
+                                   : tried[1] == QLatin1String("unanswered") ? BetState::Unanswered
+                                                                               : BetState::NotSent;
+            const qsizetype at_ = book.lines().indexOf(tried[0]);
+            QVERIFY2(at_ >= 0, qPrintable(tried[0]));
+            book.recordTry(book.bets()[at_], state, QStringLiteral("Tote"), at);
+        }
+    }
+}
+
 } // namespace
 
 class TestBetBook : public QObject {
@@ -36,6 +65,8 @@ class TestBetBook : public QObject {
 private Q_SLOTS:
     void add_data();
     void add();
+    void tries_data();
+    void tries();
     void deleteSelected_data();
     void deleteSelected();
     void clearKeepsIndex();
@@ -238,6 +269,88 @@ void TestBetBook::betsAsValues()
     }
     QCOMPARE(book.lines(),
              (QStringList{"Bet 1 on 2.5 Each way", "Bet 100 on 3 Place", "Bet 100 on 3 Win"}));
+}
+
+void TestBetBook::tries_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("states");     // each line's state word, in list order
+    QTest::addColumn<QStringList>("toSend");     // what Send sends without asking
+    QTest::addColumn<QStringList>("unanswered"); // what Send asks about
+    QTest::addColumn<bool>("allSent");
+    QTest::addColumn<QStringList>("held");       // replaced by the last add while the host may hold it
+    QTest::addColumn<QString>("sent");           // the stakes the host was sent
+    QTest::addColumn<QString>("unansweredSum");
+
+    const QStringList three{"add 10 1 Win", "add 20 2 Win", "add 30 3 Win"};
+    QTest::newRow("nothing tried: all go")
+        << three << QStringList{"waiting", "waiting", "waiting"}
+        << QStringList{"Bet 10 on 1 Win", "Bet 20 on 2 Win", "Bet 30 on 3 Win"} << QStringList() << false
+        << QStringList() << "0" << "0";
+    QTest::newRow("all sent: nothing goes without asking")
+        << three + QStringList{"Bet 10 on 1 Win = sent", "Bet 20 on 2 Win = sent", "Bet 30 on 3 Win = sent"}
+        << QStringList{"sent", "sent", "sent"} << QStringList() << QStringList() << true << QStringList()
+        << "60" << "0";
+    QTest::newRow("last stayed busy: only it goes")
+        << three + QStringList{"Bet 10 on 1 Win = sent", "Bet 20 on 2 Win = sent", "Bet 30 on 3 Win = not sent"}
+        << QStringList{"sent", "sent", "not sent"} << QStringList{"Bet 30 on 3 Win"} << QStringList() << false
+        << QStringList() << "30" << "0";
+    QTest::newRow("unanswered: asked about, counted apart")
+        << three + QStringList{"Bet 10 on 1 Win = sent", "Bet 20 on 2 Win = unanswered"}
+        << QStringList{"sent", "unanswered", "waiting"} << QStringList{"Bet 30 on 3 Win"}
+        << QStringList{"Bet 20 on 2 Win"} << false << QStringList() << "10" << "20";
+    QTest::newRow("unanswered sent again when the player said so: both tries count")
+        << three + QStringList{"Bet 20 on 2 Win = unanswered", "Bet 20 on 2 Win = sent"}
+        << QStringList{"waiting", "sent", "waiting"} << QStringList{"Bet 10 on 1 Win", "Bet 30 on 3 Win"}
+        << QStringList() << false << QStringList() << "20" << "20";
+    QTest::newRow("a changed stake over a sent line: a new waiting line, the host holds the old")
+        << three + QStringList{"Bet 20 on 2 Win = sent", "add 25 2 Win"}
+        << QStringList{"waiting", "waiting", "waiting"}
+        << QStringList{"Bet 10 on 1 Win", "Bet 25 on 2 Win", "Bet 30 on 3 Win"} << QStringList() << false
+        << QStringList{"Bet 20 on 2 Win"} << "20" << "0";
+    QTest::newRow("each way over a sent win and an unanswered place: both told")
+        << QStringList{"add 10 4 Win", "add 10 4 Place", "Bet 10 on 4 Win = sent", "Bet 10 on 4 Place = unanswered",
+                       "add 15 4 Each Way"}
+        << QStringList{"waiting", "waiting"} << QStringList{"Bet 15 on 4 Place", "Bet 15 on 4 Win"} << QStringList()
+        << false << QStringList{"Bet 10 on 4 Win", "Bet 10 on 4 Place"} << "10" << "10";
+    QTest::newRow("a changed stake over a waiting line: nothing held")
+        << three + QStringList{"add 25 2 Win"} << QStringList{"waiting", "waiting", "waiting"}
+        << QStringList{"Bet 10 on 1 Win", "Bet 25 on 2 Win", "Bet 30 on 3 Win"} << QStringList() << false
+        << QStringList() << "0" << "0";
+    QTest::newRow("delete and clear leave what the host was sent")
+        << three + QStringList{"Bet 10 on 1 Win = sent", "Bet 20 on 2 Win = sent", "select 0", "delete", "clear"}
+        << QStringList() << QStringList() << QStringList() << false << QStringList() << "30" << "0";
+    QTest::newRow("a type with Each counts twice, as in the total")
+        << QStringList{"add 10 5 Each", "Bet 10 on 5 Each = sent"} << QStringList{"sent"} << QStringList()
+        << QStringList() << true << QStringList() << "20" << "0";
+}
+
+// What became of each bet decides what Send sends; the sums follow every
+// try, whatever the list holds now.
+void TestBetBook::tries()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, states);
+    QFETCH(QStringList, toSend);
+    QFETCH(QStringList, unanswered);
+    QFETCH(bool, allSent);
+    QFETCH(QStringList, held);
+    QFETCH(QString, sent);
+    QFETCH(QString, unansweredSum);
+
+    BetBook book;
+    run(book, steps);
+    QStringList seen;
+    for (const Bet &bet : book.bets())
+        seen << betStateWord(bet.state);
+    QCOMPARE(seen, states);
+    const SendPlan plan = book.sendPlan();
+    QCOMPARE(plan.toSend, toSend);
+    QCOMPARE(plan.unanswered, unanswered);
+    QCOMPARE(plan.allSent, allSent);
+    QCOMPARE(book.replacedHeldLines(), held);
+    QCOMPARE(book.sentTotalText().trimmed(), sent);
+    QCOMPARE(book.unansweredTotalText().trimmed(), unansweredSum);
 }
 
 QTEST_GUILESS_MAIN(TestBetBook)

@@ -372,18 +372,21 @@ void TestBetSender::reportMessage_data()
         << SendReport{kThree.mid(0, 1), {}, kThree.mid(1), false}
         << "These bets were not sent, because the chat link did not take them:\nBet 100 on 3 Win\nBet 50 on 9 Win\n\n"
            "The chat link answered these bets without saying it was busy:\nBet 100 on 3 Place\n\n"
-           "Sending again sends every bet in the list again.";
+           "Send sends again only the bets that were not sent, and asks before sending "
+           "one the chat link did not answer for.";
     QTest::newRow("cancelled after two")
         << SendReport{kThree.mid(0, 2), {}, kThree.mid(2), true}
         << "Sending was cancelled. These bets were not sent:\nBet 50 on 9 Win\n\n"
            "The chat link answered these bets without saying it was busy:\nBet 100 on 3 Place\nBet 100 on 3 Win\n\n"
-           "Sending again sends every bet in the list again.";
+           "Send sends again only the bets that were not sent, and asks before sending "
+           "one the chat link did not answer for.";
     QTest::newRow("unanswered ones named")
         << SendReport{kThree.mid(0, 1), kThree.mid(1), {}, false}
         << "The chat link did not say whether these bets went; ask the host before sending them again:\n"
            "Bet 100 on 3 Win\nBet 50 on 9 Win\n\n"
            "The chat link answered these bets without saying it was busy:\nBet 100 on 3 Place\n\n"
-           "Sending again sends every bet in the list again.";
+           "Send sends again only the bets that were not sent, and asks before sending "
+           "one the chat link did not answer for.";
 }
 
 void TestBetSender::reportMessage()

@@ -205,7 +205,8 @@ void TestSendProgress::duringASlowSend_data()
                                       "Bet 30 on 3 Win\n\n"
                                       "The chat link answered these bets without saying it was busy:\n"
                                       "Bet 10 on 1 Win\n\n"
-                                      "Sending again sends every bet in the list again.")
+                                      "Send sends again only the bets that were not sent, and asks "
+                                      "before sending one the chat link did not answer for.")
         << kBets;
     QTest::newRow("a second Send: the first goes on, nothing twice")
         << "send" << false << kBets << false << QString() << kBets;

@@ -1,5 +1,6 @@
 // The windows as a player sees them, compared with the images kept in
-// golden/: the main window at start and during a race with bets listed,
+// golden/: the main window at start, during a race with bets listed, and
+// after a send with a bet sent, one unanswered, one not sent and one waiting,
 // the rules panel, the help and about windows, and the icon. A control
 // drawn in the wrong place or colour changes many pixels, or a key region's
 // colour, and fails; the few pixels that font rasterising moves do not.
@@ -122,7 +123,8 @@ void TestGoldenImages::initTestCase()
 
 void TestGoldenImages::init()
 {
-    fixture_ = std::make_unique<test::WindowFixture>(dir_.path());
+    // A bound short enough for the bet held busy to end not sent.
+    fixture_ = std::make_unique<test::WindowFixture>(dir_.path(), SendPatience{2, 20, 300, 60000});
     QVERIFY(fixture_->showActive());
 }
 
@@ -153,6 +155,29 @@ QWidget *TestGoldenImages::scene(const QString &name, QList<test::KeyRegion> &ke
         for (const char *c : {"Runner(1)", "Runner(2)", "Runner(3)", "Runner(9)", "Runner(11)", "Runner(12)",
                               "Runner(19)", "ThisHorse", "FormDisp", "BetList", "AddBets", "SendBet", "TotalBet",
                               "HostName", "FollowListing"})
+            key(main, c);
+        return main;
+    }
+    if (name == QLatin1String("main-sent")) {
+        test::RecordingLink &link = fixture_->link();
+        link.onCommunicate = [&link](char *, char *text) {
+            const QByteArray bet(text);
+            if (bet == "Bet 10 on 1 Win")
+                link.status("0"); // sent
+            else if (bet == "Bet 30 on 3 Win")
+                link.status("6"); // busy until the bound: not sent
+            // the second gets no word: unanswered
+        };
+        fixture_->driver().enter("HostName", QStringLiteral("Tote"));
+        for (int runner : {1, 2, 3})
+            fixture_->driver().addBet(QString::number(10 * runner), QString::number(runner), QStringLiteral("Win"));
+        fixture_->driver().click("SendBet");
+        if (!fixture_->driver().waitForSendToEnd())
+            qFatal("the send never ended");
+        if (auto *report = main->findChild<QWidget *>(QStringLiteral("BetsNotSent")))
+            report->close();
+        fixture_->driver().addBet(QStringLiteral("40"), QStringLiteral("4"), QStringLiteral("Place"));
+        for (const char *c : {"BetList", "SendBet", "TotalBet"})
             key(main, c);
         return main;
     }
@@ -197,7 +222,7 @@ void TestGoldenImages::check(const QString &name, const QImage &actual, const QL
 void TestGoldenImages::windows_data()
 {
     QTest::addColumn<QString>("name");
-    for (const char *name : {"main-start", "main-race", "rules", "help", "about"})
+    for (const char *name : {"main-start", "main-race", "main-sent", "rules", "help", "about"})
         QTest::newRow(name) << QString::fromLatin1(name);
 }
 

@@ -1,0 +1,253 @@
+// Every bet reaches the host once: "Send" after a send sends only what has
+// not gone, asks before sending again what went or may have gone, and each
+// try that ended is appended to the record of bets. Played over the
+// recording link library, as a player plays it.
+#include <QTest>
+
+#include "betting/BetRecord.h"
+#include "support/SentLines.h"
+#include "support/WindowFixture.h"
+
+#include <QAccessible>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace card;
+using card::test::RecordingLink;
+
+namespace {
+
+// A bound of 0.3 s, waited out only by a bet held busy; the progress
+// window, with its Cancel, shows after 50 ms.
+constexpr SendPatience kPatience{2, 20, 300, 50};
+
+const QStringList kBets{"Bet 10 on 1 Win", "Bet 20 on 2 Win", "Bet 30 on 3 Win"};
+
+// The record's lines without their time, after checking its form.
+QStringList recordLines(const QDir &folder)
+{
+    QFile file(folder.filePath(QString::fromLatin1(kBetRecordFile)));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QStringList lines;
+    const QRegularExpression time(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\t"));
+    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+        const QRegularExpressionMatch match = time.match(line);
+        lines << (match.hasMatch() ? line.mid(match.capturedLength()) : QStringLiteral("no time: ") + line);
+    }
+    return lines;
+}
+
+QStringList recorded(const QStringList &lines, const QString &outcome)
+{
+    QStringList out;
+    for (const QString &line : lines)
+        out << QStringLiteral("Tote\t%1\t%2").arg(line, outcome);
+    return out;
+}
+
+} // namespace
+
+class TestSendOnce : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup();
+    void sendAgain_data();
+    void sendAgain();
+    void recordThatCannotBeWritten();
+
+private:
+    void open();
+    const test::WindowDriver &driver() const { return fixture_->driver(); }
+    QMessageBox *box(const char *name) const
+    {
+        return fixture_->window().findChild<QMessageBox *>(QString::fromLatin1(name));
+    }
+    void addBets();
+    // What each line's accessible description says became of it, up to the
+    // first word after the state.
+    QStringList heardStates() const;
+
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<test::WindowFixture> fixture_;
+};
+
+void TestSendOnce::cleanup()
+{
+    fixture_.reset();
+    dir_.reset();
+}
+
+void TestSendOnce::open()
+{
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    fixture_ = std::make_unique<test::WindowFixture>(QDir(dir_->path()), kPatience);
+    QVERIFY(fixture_->showActive());
+}
+
+void TestSendOnce::addBets()
+{
+    driver().enter("HostName", QStringLiteral("Tote"));
+    for (int runner : {1, 2, 3})
+        driver().addBet(QString::number(10 * runner), QString::number(runner), QStringLiteral("Win"));
+    QCOMPARE(driver().betLines(), kBets);
+}
+
+QStringList TestSendOnce::heardStates() const
+{
+    QStringList states;
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(driver().betList());
+    for (int i = 0; list && i < list->childCount(); ++i) {
+        const QString said = list->child(i)->text(QAccessible::Description);
+        static const QRegularExpression state(QStringLiteral("^(waiting|sent|unanswered|not sent)\\b"));
+        states << state.match(said).captured(1);
+    }
+    return states;
+}
+
+void TestSendOnce::sendAgain_data()
+{
+    QTest::addColumn<QString>("first");        // how the first send goes
+    QTest::addColumn<QString>("then");         // "send", or "replace": a new stake for runner 2, then Send
+    QTest::addColumn<QString>("question");     // the question Send asks; empty: none
+    QTest::addColumn<QString>("named");        // a line the question must name
+    QTest::addColumn<QString>("answer");       // "No" by Return, "Yes" by a click
+    QTest::addColumn<QStringList>("wentAgain"); // what the second Send handed the host
+    QTest::addColumn<QStringList>("states");   // each line's state at the end
+    QTest::addColumn<QStringList>("record");   // the record's lines, without the time
+
+    const QStringList threeSent = recorded(kBets, QStringLiteral("sent"));
+    QTest::newRow("all sent, No: nothing goes")
+        << "all" << "send" << "SendAgain" << kBets[2] << "No" << QStringList()
+        << QStringList{"sent", "sent", "sent"} << threeSent;
+    QTest::newRow("all sent, Yes: all go again")
+        << "all" << "send" << "SendAgain" << kBets[2] << "Yes" << kBets << QStringList{"sent", "sent", "sent"}
+        << threeSent + threeSent;
+    QTest::newRow("the last busy until the patience ended: only it goes")
+        << "last busy" << "send" << "" << "" << "" << QStringList(kBets.mid(2)) << QStringList{"sent", "sent", "sent"}
+        << recorded(kBets.mid(0, 2), "sent") + recorded(kBets.mid(2), "not sent") + recorded(kBets.mid(2), "sent");
+    QTest::newRow("the last unanswered, No: nothing goes")
+        << "last unanswered" << "send" << "SendUnanswered" << kBets[2] << "No" << QStringList()
+        << QStringList{"sent", "sent", "unanswered"}
+        << recorded(kBets.mid(0, 2), "sent") + recorded(kBets.mid(2), "unanswered");
+    QTest::newRow("the last unanswered, Yes: only it goes")
+        << "last unanswered" << "send" << "SendUnanswered" << kBets[2] << "Yes" << QStringList(kBets.mid(2))
+        << QStringList{"sent", "sent", "sent"}
+        << recorded(kBets.mid(0, 2), "sent") + recorded(kBets.mid(2), "unanswered") + recorded(kBets.mid(2), "sent");
+    QTest::newRow("cancelled after the first: the rest go")
+        << "cancel" << "send" << "" << "" << "" << QStringList(kBets.mid(1)) << QStringList{"sent", "sent", "sent"}
+        << recorded(kBets.mid(0, 1), "sent") + recorded(kBets.mid(1), "not sent") + recorded(kBets.mid(1), "sent");
+    QTest::newRow("a new stake over a sent line: only the new line goes")
+        << "all" << "replace" << "" << "" << "" << QStringList{"Bet 25 on 2 Win"}
+        << QStringList{"sent", "sent", "sent"} << threeSent + recorded({"Bet 25 on 2 Win"}, "sent");
+}
+
+void TestSendOnce::sendAgain()
+{
+    QFETCH(QString, first);
+    QFETCH(QString, then);
+    QFETCH(QString, question);
+    QFETCH(QString, named);
+    QFETCH(QString, answer);
+    QFETCH(QStringList, wentAgain);
+    QFETCH(QStringList, states);
+    QFETCH(QStringList, record);
+
+    open();
+    RecordingLink &link = fixture_->link();
+    addBets();
+    bool secondSend = false;
+    link.onCommunicate = [&](char *, char *text) {
+        const QString bet = QString::fromLatin1(text);
+        const char *status = "0";
+        if (!secondSend) {
+            if (first == QLatin1String("last busy") && bet == kBets[2])
+                status = "6";
+            else if (first == QLatin1String("cancel") && bet != kBets[0])
+                status = "6"; // until the player cancels
+            else if (first == QLatin1String("last unanswered") && bet == kBets[2])
+                return; // no word, and the cell does not read busy
+        }
+        link.status(status);
+    };
+    driver().click("SendBet");
+    if (first == QLatin1String("cancel")) {
+        QTRY_VERIFY(fixture_->window().findChild<QProgressDialog *>());
+        auto *cancel = fixture_->window().findChild<QProgressDialog *>()->findChild<QPushButton *>();
+        QVERIFY(cancel);
+        QTest::mouseClick(cancel, Qt::LeftButton);
+    }
+    QVERIFY(driver().waitForSendToEnd());
+    if (QMessageBox *report = box("BetsNotSent"))
+        report->close();
+
+    secondSend = true;
+    const qsizetype before = link.sent.size();
+    if (then == QLatin1String("replace")) {
+        driver().addBet(QStringLiteral("25"), QStringLiteral("2"), QStringLiteral("Win"));
+        QVERIFY(box("EarlierBetHeld"));
+        QVERIFY2(box("EarlierBetHeld")->text().contains(kBets[1]), qPrintable(box("EarlierBetHeld")->text()));
+        QCOMPARE(heardStates(), (QStringList{"sent", "waiting", "sent"}));
+        box("EarlierBetHeld")->close();
+    }
+    driver().click("SendBet");
+    if (question.isEmpty()) {
+        QVERIFY(!box("SendAgain") && !box("SendUnanswered"));
+    } else {
+        QMessageBox *asked = box(qPrintable(question));
+        QVERIFY(asked);
+        QTRY_VERIFY(asked->isVisible());
+        QVERIFY2(asked->text().contains(named) && asked->text().contains(QLatin1String("Tote")),
+                 qPrintable(asked->text()));
+        QCOMPARE(link.sent.size(), before); // nothing goes before the answer
+        if (answer == QLatin1String("No"))
+            QTest::keyClick(asked, Qt::Key_Return); // No is the default
+        else
+            QTest::mouseClick(asked->button(QMessageBox::Yes), Qt::LeftButton);
+    }
+    QVERIFY(driver().waitForSendToEnd());
+    QCOMPARE(test::collapseRepeats(link.sentTexts().mid(before)), wentAgain);
+    QCOMPARE(heardStates(), states);
+    QCOMPARE(recordLines(QDir(dir_->path())), record);
+}
+
+void TestSendOnce::recordThatCannotBeWritten()
+{
+    // A folder where the file should be: no one can append to it.
+    open();
+    QVERIFY(QDir(dir_->path()).mkdir(QString::fromLatin1(kBetRecordFile)));
+    RecordingLink &link = fixture_->link();
+    link.onCommunicate = [&](char *, char *) { link.status("0"); };
+    addBets();
+    driver().click("SendBet");
+    QVERIFY(driver().waitForSendToEnd());
+    QCOMPARE(link.sentTexts(), kBets); // sending went on
+    QMessageBox *told = box("BetRecordFailed");
+    QVERIFY(told);
+    QVERIFY2(told->text().contains(QLatin1String(kBetRecordFile)), qPrintable(told->text()));
+    told->close();
+    QTRY_VERIFY(!box("BetRecordFailed"));
+
+    // Once a start: the next send goes untold.
+    driver().addBet(QStringLiteral("40"), QStringLiteral("4"), QStringLiteral("Win"));
+    driver().click("SendBet");
+    QVERIFY(driver().waitForSendToEnd());
+    QCOMPARE(link.sentTexts().last(), QStringLiteral("Bet 40 on 4 Win"));
+    QTest::qWait(50);
+    QVERIFY(!box("BetRecordFailed"));
+    // What the host was sent is still told where the total is.
+    QCOMPARE(QAccessible::queryAccessibleInterface(driver().control("TotalBet"))->text(QAccessible::Name),
+             QStringLiteral("Total Bet: 100. Sent to the host since the card started: 100"));
+}
+
+QTEST_MAIN(TestSendOnce)
+#include "tst_sendonce.moc"
