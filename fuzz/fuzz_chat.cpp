@@ -117,6 +117,7 @@ struct PlainRace {
         }
         if (from < 0) {
             closed = true;
+            ready = false;
             from = 0;
         }
         const QStringList lines = chat.mid(from);
@@ -128,6 +129,7 @@ struct PlainRace {
                 ready = closed = true;
             } else if (line.contains(hostBannerMarker())) {
                 closed = true;
+                ready = false;
             } else if (const QStringList one = hostRunnerLines({line}, host); !one.isEmpty()) {
                 if (closed)
                     startRace();

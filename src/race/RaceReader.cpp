@@ -55,7 +55,7 @@ RaceReader::Unread RaceReader::unread(const ChatSnapshot &chat)
     }
     if (const std::optional<qsizetype> resume = whereLastReadEnded(chat))
         return {chat.lines(*resume), afterMarker_.size(), resumeMarker_};
-    raceClosed_ = true;
+    closeRace();
     return {chat.lines(), 0, QString()};
 }
 
@@ -85,7 +85,7 @@ void RaceReader::readLines(const QStringList &lines, const QString &host)
                 continue;
             }
             if (line.contains(hostBannerMarker())) {
-                raceClosed_ = true;
+                closeRace();
                 continue;
             }
         }
@@ -102,6 +102,14 @@ void RaceReader::startRace()
     runnerLines_.clear();
     hostReady_ = false;
     raceClosed_ = false;
+}
+
+// The next runner line read starts a new race, which may be listed yet: the
+// ready line read, if any, is no longer known to be of the race to come.
+void RaceReader::closeRace()
+{
+    raceClosed_ = true;
+    hostReady_ = false;
 }
 
 void RaceReader::markWhereThisReadEnds(const Unread &read)

@@ -68,9 +68,10 @@ public:
     // cannot be written does not stop the click.
     [[nodiscard]] QString getRunners(const QByteArray &rawChat, const QString &hostField);
 
-    // Whether the host's ready line has been read for the race on the card:
-    // the host has listed the field and takes bets. Only a line the host
-    // speaks counts, not a player quoting it.
+    // Whether the host's ready line has been read for the race on the card,
+    // and nothing since (its banner, a lost place in the chat) says another
+    // race may be coming: the host has listed the field and takes bets.
+    // Only a line the host speaks counts, not a player quoting it.
     bool hostReady() const { return hostReady_; }
 
     // A click on slot index. nullopt when the click changes nothing but the
@@ -95,6 +96,7 @@ private:
     std::optional<qsizetype> whereLastReadEnded(const ChatSnapshot &chat) const;
     void readLines(const QStringList &lines, const QString &host);
     void startRace();
+    void closeRace();
     void markWhereThisReadEnds(const Unread &read);
     void fillSlots();
     void resetHeader();

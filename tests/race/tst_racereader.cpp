@@ -232,13 +232,16 @@ void TestRaceReader::raceBoundaries_data()
         << QList<Window>{{0, 4}, {6, 10}} << QStringList{"2|2. Y"} << false << 2 << "Horse #2. Y: fine FormGuide: 2";
     QTest::newRow("place lost with no runner line: the race stays")
         << QStringList{experts, runnerLine(1, "A"), runnerLine(2, "B"), ready, "Ann: a", "Bob: b", "Cy: c"}
-        << QList<Window>{{0, 4}, {4, 7}} << QStringList{"1|1. A", "2|2. B"} << true << 2 << "Horse #2. B: fine";
+        << QList<Window>{{0, 4}, {4, 7}} << QStringList{"1|1. A", "2|2. B"} << false << 2 << "Horse #2. B: fine";
     QTest::newRow("runner lines after the host's ready line are a new race")
         << QStringList{runnerLine(1, "A"), runnerLine(2, "B"), ready, "Ann: a", runnerLine(1, "X")}
         << QList<Window>{{0, 3}, {0, 5}} << QStringList{"1|1. X"} << false << 1 << "Horse #1. X: fine";
     QTest::newRow("runner lines after the host's banner are a new race")
         << QStringList{experts, runnerLine(1, "A"), runnerLine(2, "B"), runnerLine(3, "C"), banner, runnerLine(1, "X")}
         << QList<Window>{{0, 4}, {1, 6}} << QStringList{"1|1. X"} << false << 1 << "Horse #1. X: fine";
+    QTest::newRow("the host's banner after its ready line: the race stays, a new one may be listed")
+        << QStringList{experts, runnerLine(1, "A"), ready, banner} << QList<Window>{{0, 4}} << QStringList{"1|1. A"}
+        << false << 1 << "Horse #1. A: fine";
     QTest::newRow("a player quoting the ready line: the listing goes on")
         << QStringList{experts, runnerLine(1, "A"), runnerLine(2, "B"), "Totem: Tote said" + readyMarker(),
                        "Ann: Tote: " + readyMarker() + "at last", runnerLine(3, "C")}
@@ -439,6 +442,7 @@ struct LineByLine {
         }
         if (from < 0) {
             closed = true;
+            ready = false;
             from = 0;
         }
         const QStringList lines = chatLines.mid(from);
@@ -450,6 +454,7 @@ struct LineByLine {
                 ready = closed = true;
             } else if (line.contains(hostBannerMarker())) {
                 closed = true;
+                ready = false;
             } else if (!p.contains("Background for Horse Number") && mid(p, host.size() + 1).contains(NB)) {
                 if (closed)
                     startRace();
