@@ -76,18 +76,18 @@ std::optional<qsizetype> RaceReader::whereLastReadEnded(const ChatSnapshot &chat
 void RaceReader::readLines(const QStringList &lines, const QString &host)
 {
     for (const QString &line : lines) {
-        // Only the host's own ready line and banner count, not a player
-        // quoting them; both come between two races' listings.
-        if (spokenBy(trim(line), host)) {
-            if (line.contains(readyMarker())) {
-                hostReady_ = true;
-                raceClosed_ = true;
-                continue;
-            }
-            if (line.contains(hostBannerMarker())) {
-                closeRace();
-                continue;
-            }
+        // Only the host's own lines count: its ready line and banner, which
+        // come between two races' listings, not a player quoting them.
+        if (!spokenBy(trim(line), host))
+            continue;
+        if (line.contains(readyMarker())) {
+            hostReady_ = true;
+            raceClosed_ = true;
+            continue;
+        }
+        if (line.contains(hostBannerMarker())) {
+            closeRace();
+            continue;
         }
         if (std::optional<QString> runnerLine = hostRunnerLine(line, host)) {
             if (raceClosed_)
