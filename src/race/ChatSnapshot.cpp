@@ -138,7 +138,7 @@ std::optional<ChatSnapshot::Found> ChatSnapshot::lastLineContaining(const QStrin
     const QByteArray bytes = toCp1252(needle);
     if (fitsNoLine(needle, bytes))
         return std::nullopt;
-    const qsizetype at = findLast(bytes, before < 0 ? bytes_.size() : std::min(before, bytes_.size()));
+    const qsizetype at = findLast(bytes, before < 0 ? bytes_.size() : std::min<qsizetype>(before, bytes_.size()));
     if (at < 0)
         return std::nullopt;
     return lineAround(at);
