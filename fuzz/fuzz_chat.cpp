@@ -1,7 +1,7 @@
 // Raw chat bytes, as the link library could hand them over to the text
 // callback, through a whole "Get Runners" click and a click on every slot;
 // then a second click on the same chat with a host named, so that the resume
-// marker and the runner lines get their turn.
+// marker and the race's runner lines get their turn.
 //
 // The reader searches the chat's bytes with a skip table to stay
 // fast; here the same answers come from reading the lines one by one the
@@ -15,6 +15,7 @@
 #include "text/Cp1252.h"
 #include "text/TextHelpers.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -60,29 +61,91 @@ qsizetype lastWith(const QStringList &lines, const QString &text)
 }
 
 // Experts line, then ready line, then banner, each overwriting the name
-// found before; a marker with no room for ": " before it sets nothing.
+// found before; of each, the last line that names a speaker counts, which a
+// marker with no room for ": " before it does not, nor a player quoting the
+// host (a "name" that holds ": ").
 QString expectedHost(const QStringList &lines, QString host)
 {
     for (const QString &marker : {expertsMarker(), readyMarker(), hostBannerMarker()}) {
-        const qsizetype i = lastWith(lines, marker);
-        if (i < 0)
-            continue;
-        const qsizetype at = lines[i].indexOf(marker); // 0-based
-        if (at >= 2)
-            host = trim(lines[i].left(at - 2));
+        for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+            const qsizetype at = lines[i].indexOf(marker); // 0-based
+            if (at < 2)
+                continue;
+            const QString name = trim(lines[i].left(at - 2));
+            if (!name.contains(QLatin1String(": "))) {
+                host = name;
+                break;
+            }
+        }
     }
     return host;
 }
 
-// What a click reads of the chat for a named host: what follows the last
-// experts line, else what follows the last line holding the resume marker.
-QStringList expectedUnread(const QStringList &lines, const QString &resume)
-{
-    qsizetype k = lastWith(lines, expertsMarker());
-    if (k < 0)
-        k = lastWith(lines, resume);
-    return lines.mid(k + 1);
-}
+// The race on the card as reading the lines one by one gives it: where the
+// last read ended (the resume marker and the lines after it), the race's
+// runner lines, and whether its host is ready or the next runner line starts
+// a new race.
+struct PlainRace {
+    QString resume = expertsMarker();
+    QStringList afterResume;
+    QStringList runnerLines;
+    bool ready = false;
+    bool closed = false;
+
+    void startRace()
+    {
+        runnerLines.clear();
+        ready = closed = false;
+    }
+
+    void read(const QStringList &chat, const QString &host)
+    {
+        qsizetype from = -1;
+        qsizetype reread = 0;
+        QString before;
+        if (const qsizetype k = lastWith(chat, expertsMarker()); k >= 0) {
+            startRace();
+            from = k + 1;
+            before = chat[k];
+        }
+        for (qsizetype i = chat.size() - 1; from < 0 && i >= 0; --i) {
+            if (chat[i] == resume && chat.mid(i + 1, afterResume.size()) == afterResume) {
+                from = i + 1;
+                reread = afterResume.size();
+                before = resume;
+            }
+        }
+        if (from < 0) {
+            closed = true;
+            ready = false;
+            from = 0;
+        }
+        const QStringList lines = chat.mid(from);
+        for (const QString &line : lines.mid(reread)) {
+            const QString p = trim(line);
+            if (!p.startsWith(host + u':'))
+                continue;
+            if (line.contains(readyMarker())) {
+                ready = closed = true;
+            } else if (line.contains(hostBannerMarker())) {
+                closed = true;
+                ready = false;
+            } else if (const QStringList one = hostRunnerLines({line}, host); !one.isEmpty()) {
+                if (closed)
+                    startRace();
+                runnerLines << one;
+            }
+        }
+        if (!lines.isEmpty()) {
+            const qsizetype marker = std::max<qsizetype>(lines.size() - 3, 0);
+            resume = lines[marker];
+            afterResume = lines.mid(marker + 1);
+        } else if (!before.isNull()) {
+            resume = before;
+            afterResume.clear();
+        }
+    }
+};
 
 void checkSlots(const RaceReader &reader)
 {
@@ -138,10 +201,11 @@ void clickEverySlot(RaceReader &reader)
 }
 
 // One click. Checks what the click must have done against the plain reading.
-void click(RaceReader &reader, ChatLink &link, const QStringList &lines, QString &host)
+void click(RaceReader &reader, PlainRace &plain, ChatLink &link, const QStringList &lines, QString &host)
 {
     const QString hostBefore = host;
     const QString resumeBefore = reader.resumeMarker();
+    const QStringList runnerLinesBefore = reader.runnerLines();
     const auto slotsBefore = reader.slots();
 
     const std::optional<QByteArray> chat = link.fetchChat();
@@ -152,21 +216,23 @@ void click(RaceReader &reader, ChatLink &link, const QStringList &lines, QString
             [&] { return QStringLiteral("got %1, before %2").arg(fuzz::quoted(host), fuzz::quoted(hostBefore)); });
     if (host.isEmpty()) {
         require(reader.resumeMarker() == resumeBefore, "with no host the resume marker stays");
-        require(reader.runnerLines().isEmpty(), "with no host there are no runner lines");
+        require(reader.runnerLines() == runnerLinesBefore, "with no host the race's runner lines stay");
         for (int i = 1; i <= kRunnerCount; ++i)
             require(reader.slots()[i].caption == slotsBefore[i].caption
                         && reader.slots()[i].opaque == slotsBefore[i].opaque,
                     "with no host the slots keep what they held");
     } else {
-        const QStringList unread = expectedUnread(lines, resumeBefore);
-        require(reader.runnerLines() == hostRunnerLines(unread, host), "a click reads on after what was read",
+        plain.read(lines, host);
+        require(reader.runnerLines() == plain.runnerLines, "a click adds what it had not read to the race",
                 [&] {
-                    return QStringLiteral("%1 runner lines among %2 of %3 lines").arg(reader.runnerLines().size())
-                        .arg(unread.size()).arg(lines.size());
+                    return QStringLiteral("%1 runner lines, %2 read plainly, of %3 lines")
+                        .arg(reader.runnerLines().size())
+                        .arg(plain.runnerLines.size())
+                        .arg(lines.size());
                 });
-        const QString resume = unread.size() > 3 ? unread[unread.size() - 3] : resumeBefore;
-        require(reader.resumeMarker() == resume, "the resume marker is the third line from the end",
+        require(reader.resumeMarker() == plain.resume, "the resume marker is the third line from the end",
                 reader.resumeMarker());
+        require(reader.hostReady() == plain.ready, "the host is ready once its own ready line is read");
     }
     checkRunnerLines(reader, lines);
     checkSlots(reader);
@@ -216,8 +282,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QStringList lines = plainLines(bytes + "\r\n");
 
     RaceReader reader(fuzz::scratchDir().path());
+    PlainRace plain;
     QString host;
-    click(reader, link, lines, host);
+    click(reader, plain, link, lines, host);
     // The chat is kept as the bytes delivered, so the scratch file holds
     // them exactly.
     require(link.rawChat() == bytes, "the raw chat buffer holds the bytes up to the first NUL");
@@ -226,6 +293,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 
     if (host.isEmpty())
         host = QStringLiteral("Tote");
-    click(reader, link, lines, host);
+    click(reader, plain, link, lines, host);
     return 0;
 }

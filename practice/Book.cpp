@@ -111,9 +111,9 @@ int oddsFor(std::int64_t onRunner, std::int64_t pool)
     return static_cast<int>(std::clamp<std::int64_t>(back - 1, kShortestOdds, kLongestOdds));
 }
 
-int placesPaid(Breed breed)
+int placesPaid(Breed)
 {
-    return breed == Breed::Horses ? 3 : 2;
+    return 3;
 }
 
 std::int64_t returns(BetType type, std::int64_t stake, int odds, int position, Breed breed)

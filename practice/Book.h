@@ -38,7 +38,8 @@ constexpr int kShortestOdds = 1;
 constexpr int kLongestOdds = 50;
 int oddsFor(std::int64_t onRunner, std::int64_t pool);
 
-// First three are placed in horse races, first two in greyhound races.
+// First, second and third are placed, in horse and greyhound races alike,
+// as the Rules tell the players.
 int placesPaid(Breed breed);
 
 // What a settled bet returns, stake included, in whole tokens (a quarter of

@@ -81,6 +81,8 @@ Knobs Knobs::read(const std::function<const char *(const char *)> &lookup)
         k.busy = static_cast<int>(*busy);
     if (auto lines = whole(lookup("WADAPI_LINES")); lines && *lines >= 1 && *lines <= 100000)
         k.lines = static_cast<std::size_t>(*lines);
+    if (auto field = whole(lookup("WADAPI_FIELD")); field && *field >= 1 && *field <= 20)
+        k.field = static_cast<int>(*field);
     if (auto busyAfter = decimal(lookup("WADAPI_BUSY_AFTER")); busyAfter && *busyAfter <= 3600)
         k.busyAfter = *busyAfter;
     if (auto pace = decimal(lookup("WADAPI_PACE")))

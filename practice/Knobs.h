@@ -18,6 +18,7 @@ struct Knobs {
     std::string host = "Tote";           // WADAPI_HOST
     double pace = 1.5;                   // WADAPI_PACE: seconds per line; 0 = a stage per fetch
     std::size_t lines = 150;             // WADAPI_LINES: lines the chat window keeps
+    int field = 0;                       // WADAPI_FIELD: runners in every race, 1 to 20; 0 = 6 to 16 drawn
     std::uint64_t seed = 0;              // WADAPI_SEED: the same seed, the same evening
     bool echo = false;                   // WADAPI_ECHO: print each new chat line on standard output
                                          // (on Windows, unset: on when started without a console)

@@ -65,10 +65,12 @@ std::string tokens(std::int64_t n)
 
 } // namespace
 
-Meeting::Meeting(std::string host, std::uint64_t seed, std::size_t windowLines, ChatWindow::Listener onLine)
+Meeting::Meeting(std::string host, std::uint64_t seed, std::size_t windowLines, ChatWindow::Listener onLine,
+                 int field)
     : host_(std::move(host))
     , lookalike_(lookalikeOf(host_))
     , seed_(seed)
+    , field_(field)
     , window_(windowLines, std::move(onLine))
     , chatter_(Rng::stream(seed, 0, kChatter))
 {
@@ -127,7 +129,7 @@ void Meeting::cue(int after, std::string line, Act act)
 
 void Meeting::cueRace()
 {
-    race_ = makeRace(seed_, race_.number + 1);
+    race_ = makeRace(seed_, race_.number + 1, field_);
     book_ = Book(race_.backing);
     bets_.clear();
     phase_ = Phase::Listing;

@@ -33,8 +33,10 @@ public:
     enum class Phase { Listing, Betting, Closed };
 
     // onLine hears every line as it enters the chat window, from the room's
-    // chatter before the first race on.
-    Meeting(std::string host, std::uint64_t seed, std::size_t windowLines, ChatWindow::Listener onLine = {});
+    // chatter before the first race on. field is every race's number of
+    // runners, 0 for a field drawn for each race (makeRace).
+    Meeting(std::string host, std::uint64_t seed, std::size_t windowLines, ChatWindow::Listener onLine = {},
+            int field = 0);
 
     // Shows everything up to and including the next point where the host
     // waits for the players.
@@ -79,6 +81,7 @@ private:
     std::string host_;
     std::string lookalike_;
     std::uint64_t seed_;
+    int field_;
     ChatWindow window_;
     Rng chatter_;
     std::deque<Cue> cues_;

@@ -31,7 +31,7 @@ PracticeLink::PracticeLink(Knobs knobs, Clock clock, LineOut echo)
     ChatWindow::Listener onLine;
     if (knobs_.echo && echo)
         onLine = [echo = std::move(echo)](const std::string &line) { echo(utf8FromCp1252(line)); };
-    meeting_.emplace(knobs_.host, knobs_.seed, knobs_.lines, std::move(onLine));
+    meeting_.emplace(knobs_.host, knobs_.seed, knobs_.lines, std::move(onLine), knobs_.field);
 }
 
 std::string PracticeLink::chatText()

@@ -82,7 +82,7 @@ std::string formGuide(int quality, Rng &rng)
     return form;
 }
 
-Race makeRace(std::uint64_t seed, int number)
+Race makeRace(std::uint64_t seed, int number, int field)
 {
     Rng rng = Rng::stream(seed, static_cast<std::uint64_t>(number), kCard);
     Race race;
@@ -91,7 +91,8 @@ Race makeRace(std::uint64_t seed, int number)
     const bool dogs = race.breed == Breed::Greyhounds;
     race.title = rng.pick(raceTitles(dogs));
 
-    const int count = rng.between(kFewestRunners, kMostRunners);
+    const int drawn = rng.between(kFewestRunners, kMostRunners); // drawn either way: the rest stays the same
+    const int count = field >= 1 && field <= kLargestField ? field : drawn;
     const auto names = drawNames(dogs ? greyhoundNames() : horseNames(), count, rng);
     for (int i = 0; i < count; ++i)
         race.runners.push_back(makeRunner(i + 1, names[static_cast<std::size_t>(i)], dogs, rng));

@@ -30,10 +30,14 @@ struct Race {
 
 constexpr int kFewestRunners = 6;
 constexpr int kMostRunners = 16;
+// The largest field asked for: the race card has twenty slots.
+constexpr int kLargestField = 20;
 
 // Race `number` of the evening `seed`: odd numbers are horse races, even
 // numbers greyhound races. The same seed and number give the same race.
-Race makeRace(std::uint64_t seed, int number);
+// field runners when it is 1 to kLargestField, else a field of
+// kFewestRunners to kMostRunners drawn for the race.
+Race makeRace(std::uint64_t seed, int number, int field = 0);
 
 // A form guide that matches the quality: the better the runner, the more
 // 1s, 2s and 3s.

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -108,10 +109,9 @@ bool ChatSnapshot::writeScratchFile(const QString &path) const
     return false;
 }
 
-qsizetype ChatSnapshot::findLast(const QByteArray &needle) const
+qsizetype ChatSnapshot::findLast(const QByteArray &needle, qsizetype limit) const
 {
     const char *const bytes = bytes_.constData();
-    qsizetype limit = bytes_.size();
     for (;;) {
         const qsizetype at = findLastIn(bytes, limit, needle.constData(), needle.size());
         // A needle that starts with a lone LF may also match at the LF of a
@@ -130,15 +130,15 @@ ChatSnapshot::Found ChatSnapshot::lineAround(qsizetype at) const
     if (begin > 0 && bytes[begin] == kLF)
         ++begin;
     const char *const stop = lineEnd(bytes + at, end);
-    return {fromCp1252(bytes + begin, stop - (bytes + begin)), nextLineStart(stop, end) - bytes};
+    return {fromCp1252(bytes + begin, stop - (bytes + begin)), begin, nextLineStart(stop, end) - bytes};
 }
 
-std::optional<ChatSnapshot::Found> ChatSnapshot::lastLineContaining(const QString &needle) const
+std::optional<ChatSnapshot::Found> ChatSnapshot::lastLineContaining(const QString &needle, qsizetype before) const
 {
     const QByteArray bytes = toCp1252(needle);
     if (fitsNoLine(needle, bytes))
         return std::nullopt;
-    const qsizetype at = findLast(bytes);
+    const qsizetype at = findLast(bytes, before < 0 ? bytes_.size() : std::min<qsizetype>(before, bytes_.size()));
     if (at < 0)
         return std::nullopt;
     return lineAround(at);
@@ -156,6 +156,27 @@ QStringList ChatSnapshot::lines(qsizetype from) const
         p = nextLineStart(stop, end);
     }
     return out;
+}
+
+std::optional<qsizetype> ChatSnapshot::after(qsizetype from, const QStringList &expected) const
+{
+    const char *p = bytes_.constData() + from;
+    const char *const end = bytes_.constData() + bytes_.size();
+    for (const QString &line : expected) {
+        for (;;) {
+            if (p >= end)
+                return std::nullopt;
+            const char *const stop = lineEnd(p, end);
+            const char *const here = p;
+            p = nextLineStart(stop, end);
+            if (allSpaces(here, stop))
+                continue; // a blank line is no chat line
+            if (fromCp1252(here, stop - here) != line)
+                return std::nullopt;
+            break;
+        }
+    }
+    return p - bytes_.constData();
 }
 
 } // namespace card

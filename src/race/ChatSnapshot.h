@@ -26,18 +26,24 @@ public:
     bool writeScratchFile(const QString &path) const;
 
     struct Found {
-        QString line;   // the chat line, untrimmed
-        qsizetype next; // byte offset where the chat lines after it begin
+        QString line;    // the chat line, untrimmed
+        qsizetype begin; // byte offset where it begins
+        qsizetype next;  // byte offset where the chat lines after it begin
     };
-    // The last chat line that contains needle; nullopt when none does (and
-    // for an empty needle, which no caller has).
-    std::optional<Found> lastLineContaining(const QString &needle) const;
+    // The last chat line that contains needle, among the lines that end
+    // before byte offset before (a Found::begin; by default the whole chat);
+    // nullopt when none does (and for an empty needle, which no caller has).
+    std::optional<Found> lastLineContaining(const QString &needle, qsizetype before = -1) const;
 
     // The chat lines from byte offset from (0 or a Found::next) to the end.
     QStringList lines(qsizetype from = 0) const;
 
+    // Where the chat lines after expected begin, when the chat lines from
+    // byte offset from begin with expected; nullopt when they do not.
+    std::optional<qsizetype> after(qsizetype from, const QStringList &expected) const;
+
 private:
-    qsizetype findLast(const QByteArray &needle) const;
+    qsizetype findLast(const QByteArray &needle, qsizetype limit) const;
     Found lineAround(qsizetype at) const;
 
     QByteArray bytes_;

@@ -16,14 +16,25 @@ std::optional<QString> speakerBefore(const QString &line, const QString &marker)
     return trim(left(line, at - 3));
 }
 
+namespace {
+
+std::optional<QString> lastSpeakerOf(const ChatSnapshot &chat, const QString &marker)
+{
+    for (auto found = chat.lastLineContaining(marker); found; found = chat.lastLineContaining(marker, found->begin)) {
+        std::optional<QString> name = speakerBefore(found->line, marker);
+        if (name && !name->contains(QLatin1String(": ")))
+            return name;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<QString> detectHost(const ChatSnapshot &chat)
 {
     std::optional<QString> hostName;
     for (const QString &marker : {expertsMarker(), readyMarker(), hostBannerMarker()}) {
-        const auto found = chat.lastLineContaining(marker);
-        if (!found)
-            continue;
-        if (auto name = speakerBefore(found->line, marker))
+        if (auto name = lastSpeakerOf(chat, marker))
             hostName = std::move(name);
     }
     return hostName;

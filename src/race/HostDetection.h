@@ -18,8 +18,10 @@ std::optional<QString> speakerBefore(const QString &line, const QString &marker)
 // The host's name from the last experts line, then the last ready line, then
 // the last banner line, each found overriding the one before: a banner
 // decides over a call for bets, which decides over an experts line,
-// wherever they stand. nullopt without any of them that names a speaker:
-// the host field then keeps what it holds.
+// wherever they stand. Of each, the last line that names a speaker counts:
+// not one with no room for a name, nor a player quoting the host, whose
+// "name" would hold the ": " after the player's own. nullopt without any
+// of them: the host field then keeps what it holds.
 std::optional<QString> detectHost(const ChatSnapshot &chat);
 
 } // namespace card

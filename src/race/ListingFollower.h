@@ -8,8 +8,8 @@
 // follower only decides when: never while the owner says reading must wait
 // (a send under way), never before the previous read has returned (the next
 // one is timed from the end of the last), and not at all once
-//   - a read finds the host's ready line after the last experts line (or
-//     where reading resumed, once that line has scrolled away),
+//   - the race on the card has had its host's ready line read (a line
+//     the host speaks, not a player quoting it),
 //   - a read finds no chat delivered (no library, the link closed or busy),
 //   - a while passes without a new runner line, or
 //   - following is turned off, or stop() is called (the card closes).
@@ -39,7 +39,7 @@ inline constexpr FollowPace kFollowPace{2000, 120000};
 // What one read of the chat found, as far as following cares.
 struct ListingRead {
     bool chatDelivered = false;  // the library handed over chat text
-    bool hostReady = false;      // the ready line is among the lines read (RaceReader::hostReady)
+    bool hostReady = false;      // the race's ready line has been read (RaceReader::hostReady)
     bool newRunnerLines = false; // the host's runner lines differ from the last read's
 };
 

@@ -4,14 +4,19 @@
 // text through the link and hands it to getRunners(), which
 //   1. takes a ChatSnapshot of it and rewrites the scratch file,
 //   2. works out the host's name for the window's host field (HostDetection),
-//   3. with a host named, reads the chat lines after the last experts line,
-//      else after the last line that contains the resume marker's text,
-//      else from the start; of a read of more than three lines, the third
-//      from the end becomes the resume marker, so the next click re-reads
-//      two lines, or starts after a later line that contains the same text,
-//   4. keeps the host's runner lines among them (RunnerLines),
-//   5. fills the runner slots from them; slot 0 is the header.
-// The chat lines themselves are not kept: each click reads its own.
+//   3. with a host named, finds the lines it has not read yet: all those
+//      after the last experts line, which starts the race afresh; else those
+//      after where the last read ended (the resume marker, the third line
+//      from the end of a read, found again with the two lines after it);
+//      else, with its place in the chat lost, all of them,
+//   4. adds the host's runner lines among them (RunnerLines) to the race's,
+//   5. fills the runner slots from the race's runner lines; slot 0 is the
+//      header.
+// The race on the card keeps every runner line read since it started, so a
+// runner stays with its details when the chat has scrolled past its lines.
+// A race starts at an experts line, and at the first runner line after the
+// host's ready line or banner, or after the card has lost its place: lines
+// it cannot tie to the race it holds never join that race.
 // A click on a slot asks runnerClicked() what to show (RunnerDetails).
 // The panel then refreshes its controls from slots().
 #pragma once
@@ -58,14 +63,15 @@ public:
     // the Windows-1252 bytes the link delivered.
     // hostField is the host field's text. Returns the host name the field
     // must show: the detected one, else hostField as it stands. That name
-    // (untrimmed) is the speaker whose runner lines are read. With it empty,
-    // runnerLines() is emptied and the slots keep their captions. A scratch
-    // file that cannot be written does not stop the click.
+    // (untrimmed) is the speaker whose lines are read. With it empty nothing
+    // is read and the race on the card stays as it was. A scratch file that
+    // cannot be written does not stop the click.
     [[nodiscard]] QString getRunners(const QByteArray &rawChat, const QString &hostField);
 
-    // Whether the last getRunners() found the host's ready line among the
-    // lines it read (after the last experts line, or where reading resumed):
-    // the host has listed the field and takes bets.
+    // Whether the host's ready line has been read for the race on the card,
+    // and nothing since (its banner, a lost place in the chat) says another
+    // race may be coming: the host has listed the field and takes bets.
+    // Only a line the host speaks counts, not a player quoting it.
     bool hostReady() const { return hostReady_; }
 
     // A click on slot index. nullopt when the click changes nothing but the
@@ -74,21 +80,36 @@ public:
 
     // What the panel shows in the slots.
     const RunnerSlots &slots() const { return slots_; }
-    // Only tests read these two: the window sees them through runnerClicked() and the next click.
+    // The host's runner lines of the race on the card, in chat order. Only
+    // tests read these two: the window sees them through runnerClicked()
+    // and the next click.
     const QStringList &runnerLines() const { return runnerLines_; }
     const QString &resumeMarker() const { return resumeMarker_; }
 
 private:
-    qsizetype unreadStart(const ChatSnapshot &chat) const;
-    void readRunners(const QStringList &unread, const QString &host);
+    struct Unread {
+        QStringList lines;      // the lines after where this read starts
+        qsizetype reread = 0;   // how many of them the last read took in already
+        QString lineBefore;     // the line this read starts after, if any
+    };
+    Unread unread(const ChatSnapshot &chat);
+    std::optional<qsizetype> whereLastReadEnded(const ChatSnapshot &chat) const;
+    void readLines(const QStringList &lines, const QString &host);
+    void startRace();
+    void closeRace();
+    void markWhereThisReadEnds(const Unread &read);
     void fillSlots();
     void resetHeader();
 
     const QString scratchPath_;
     QStringList runnerLines_;
     QString resumeMarker_;
+    QStringList afterMarker_; // the lines after the resume marker when it was set, to find it again by
     RunnerSlots slots_;
     bool hostReady_ = false;
+    // The next runner line read starts a new race: the host is ready or has
+    // shown its banner, or the card lost its place in the chat.
+    bool raceClosed_ = false;
 };
 
 } // namespace card

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <optional>
+#include <utility>
 
 namespace card {
 
@@ -13,11 +14,6 @@ namespace {
 constexpr qsizetype kAfterHorseTag = 8;  // first position after "Horse #"
 constexpr qsizetype kAfterRunnerTag = 9; // first position after "Runner #"
 constexpr QChar kNoBreakSpace(0x00A0);
-
-bool spokenBy(QStringView line, const QString &host)
-{
-    return line.startsWith(host) && line.size() > host.size() && line[host.size()] == u':';
-}
 
 std::optional<int> slotFor(double n)
 {
@@ -46,16 +42,28 @@ std::optional<RunnerEntry> readEntry(const QString &p, qsizetype numberAt)
 
 } // namespace
 
+bool spokenBy(QStringView trimmedLine, const QString &host)
+{
+    return trimmedLine.startsWith(host) && trimmedLine.size() > host.size() && trimmedLine[host.size()] == u':';
+}
+
+std::optional<QString> hostRunnerLine(const QString &chatLine, const QString &host)
+{
+    const QString p = trim(chatLine);
+    if (!spokenBy(p, host) || p.contains(QLatin1String("Background for Horse Number")))
+        return std::nullopt;
+    const QString rest = mid(p, host.size() + 1);
+    if (!rest.contains(kNoBreakSpace))
+        return std::nullopt;
+    return trim(mid(rest, 4));
+}
+
 QStringList hostRunnerLines(const QStringList &chatLines, const QString &host)
 {
     QStringList out;
     for (const QString &line : chatLines) {
-        const QString p = trim(line);
-        if (!spokenBy(p, host) || p.contains(QLatin1String("Background for Horse Number")))
-            continue;
-        const QString rest = mid(p, host.size() + 1);
-        if (rest.contains(kNoBreakSpace))
-            out.append(trim(mid(rest, 4)));
+        if (std::optional<QString> runnerLine = hostRunnerLine(line, host))
+            out.append(std::move(*runnerLine));
     }
     return out;
 }

@@ -4,15 +4,22 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
+#include <optional>
 
 namespace card {
 
-// The host's runner lines among chat lines, in order. A line counts when,
-// trimmed, it starts with host followed directly by ':' (the speaker is the
-// host, not a player whose name merely begins with it), is not a background
-// line, and carries a no-break space after the name. Each is kept without
+// Whether a chat line, trimmed, starts with host followed directly by ':':
+// the speaker is the host, not a player whose name merely begins with it.
+bool spokenBy(QStringView trimmedLine, const QString &host);
+
+// The host's runner line that a chat line carries: spoken by the host, not a
+// background line, with a no-break space after the name. It is kept without
 // the name, the ": " and the character after them (the no-break space),
-// trimmed.
+// trimmed. nullopt for any other line.
+std::optional<QString> hostRunnerLine(const QString &chatLine, const QString &host);
+
+// The host's runner lines among chat lines, in order.
 QStringList hostRunnerLines(const QStringList &chatLines, const QString &host);
 
 struct RunnerEntry {

@@ -347,6 +347,10 @@ void TestPracticeLink::knobsFromEnvironment_data()
     QTest::newRow("lines unset") << QByteArray() << QByteArray() << QByteArray("lines") << 150.0;
     QTest::newRow("lines set") << QByteArray("WADAPI_LINES") << QByteArray("40") << QByteArray("lines") << 40.0;
     QTest::newRow("lines zero") << QByteArray("WADAPI_LINES") << QByteArray("0") << QByteArray("lines") << 150.0;
+    QTest::newRow("field unset: drawn") << QByteArray() << QByteArray() << QByteArray("field") << 0.0;
+    QTest::newRow("field of twenty") << QByteArray("WADAPI_FIELD") << QByteArray("20") << QByteArray("field") << 20.0;
+    QTest::newRow("field past the slots") << QByteArray("WADAPI_FIELD") << QByteArray("21") << QByteArray("field") << 0.0;
+    QTest::newRow("field of none") << QByteArray("WADAPI_FIELD") << QByteArray("0") << QByteArray("field") << 0.0;
     QTest::newRow("busy unset") << QByteArray() << QByteArray() << QByteArray("busy") << 0.0;
     QTest::newRow("busy set") << QByteArray("WADAPI_BUSY") << QByteArray("3") << QByteArray("busy") << 3.0;
     QTest::newRow("busy with junk") << QByteArray("WADAPI_BUSY") << QByteArray("3x") << QByteArray("busy") << 0.0;
@@ -372,7 +376,7 @@ void TestPracticeLink::knobsFromEnvironment()
     const std::map<QByteArray, double> got{
         {"pace", k.pace}, {"lines", double(k.lines)}, {"busy", double(k.busy)}, {"busyAfter", k.busyAfter},
         {"seed", double(k.seed)},
-        {"echo", double(k.echo)}};
+        {"echo", double(k.echo)}, {"field", double(k.field)}};
     QCOMPARE(got.at(knob), expected);
     QCOMPARE(k.host, std::string("Tote"));
     QVERIFY(!k.chatFile && !k.espLog);

@@ -182,7 +182,7 @@ void TestPracticeMeeting::paysAtStartingPrice_data()
     QTest::addColumn<int>("stagesBefore");
     QTest::addColumn<int>("places");
     QTest::newRow("horses, three places") << 0 << 3;
-    QTest::newRow("greyhounds, two places") << 2 << 2;
+    QTest::newRow("greyhounds, three places too") << 2 << 3;
 }
 
 // 10T to win and 10T a place on every runner; every bet's reply must agree

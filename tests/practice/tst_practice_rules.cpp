@@ -137,7 +137,8 @@ void TestPracticeRules::payouts_data()
     QTest::newRow("place, winner is placed") << BetType::Place << qint64(100) << 8 << 1 << horses << qint64(300);
     QTest::newRow("place, fourth of horses") << BetType::Place << qint64(100) << 8 << 4 << horses << qint64(0);
     QTest::newRow("place, second of greyhounds") << BetType::Place << qint64(100) << 8 << 2 << dogs << qint64(300);
-    QTest::newRow("place, third of greyhounds") << BetType::Place << qint64(100) << 8 << 3 << dogs << qint64(0);
+    QTest::newRow("place, third of greyhounds") << BetType::Place << qint64(100) << 8 << 3 << dogs << qint64(300);
+    QTest::newRow("place, fourth of greyhounds") << BetType::Place << qint64(100) << 8 << 4 << dogs << qint64(0);
     QTest::newRow("quarter odds round down") << BetType::Place << qint64(10) << 7 << 1 << horses << qint64(27);
     QTest::newRow("each way, winner") << BetType::EachWay << qint64(100) << 8 << 1 << horses << qint64(1200);
     QTest::newRow("each way, placed only") << BetType::EachWay << qint64(100) << 8 << 2 << dogs << qint64(300);
@@ -156,13 +157,18 @@ void TestPracticeRules::payouts()
 }
 
 // The race card reads a runner's number up to the first "." and its name up
-// to the first ":", and fills twenty slots.
+// to the first ":", and fills twenty slots. A field asked for (the
+// WADAPI_FIELD knob) is every race's, up to a full card of twenty.
 void TestPracticeRules::fieldsAreWellFormed()
 {
+    for (const int field : {0, 5, 20})
     for (int number = 1; number <= 40; ++number) {
-        const Race race = makeRace(99, number);
+        const Race race = makeRace(99, number, field);
         QCOMPARE(race.breed, number % 2 ? Breed::Horses : Breed::Greyhounds);
-        QVERIFY(race.runners.size() >= 6 && race.runners.size() <= 16);
+        if (field)
+            QCOMPARE(int(race.runners.size()), field);
+        else
+            QVERIFY(race.runners.size() >= 6 && race.runners.size() <= 16);
         QCOMPARE(race.backing.size(), race.runners.size());
         std::map<std::string, int> seen;
         for (std::size_t i = 0; i < race.runners.size(); ++i) {

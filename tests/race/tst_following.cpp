@@ -5,8 +5,10 @@
 
 #include "main_window/Preferences.h"
 #include "main_window/Settings.h"
+#include "practice/PracticeLink.h"
 #include "support/TestPaths.h"
 #include "support/WindowFixture.h"
+#include "text/Cp1252.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -34,6 +36,20 @@ QList<QByteArray> listingLines()
 
 bool saysReady(const QByteArray &chat) { return chat.contains(" *** I am now ready to accept your bets *** "); }
 
+QString cp1252(const std::string &text) { return fromCp1252(QByteArray(text.data(), qsizetype(text.size()))); }
+
+// What a click on the runner's slot shows: its own line, its remarks and its
+// form guide, as the practice host printed them.
+QString detailsOf(const practice::Runner &runner, practice::Breed breed)
+{
+    QString details = (breed == practice::Breed::Horses ? QStringLiteral("Horse #") : QStringLiteral("Runner #"))
+        + QString::number(runner.number) + QStringLiteral(". ") + cp1252(runner.name) + QStringLiteral(": ")
+        + cp1252(runner.headline);
+    for (const std::string &remark : runner.remarks)
+        details += u' ' + cp1252(remark);
+    return details + QStringLiteral(" FormGuide: ") + cp1252(runner.form);
+}
+
 } // namespace
 
 class TestFollowing : public QObject {
@@ -45,6 +61,8 @@ private Q_SLOTS:
     void oneClickFollowsTheListingToTheReadyLine();
     void followReadsLeaveThePlayersWorkAlone();
     void noReadWhileASendIsUnderWay();
+    void everyRunnerStaysThoughTheChatScrolls_data();
+    void everyRunnerStaysThoughTheChatScrolls();
     void rememberedBesideTheSettingsFile();
 
 private:
@@ -203,6 +221,62 @@ void TestFollowing::noReadWhileASendIsUnderWay()
     QTRY_VERIFY_WITH_TIMEOUT(link().calls.lastIndexOf(QStringLiteral("DapiGetAllText")) > lastTry, 5000);
     QTRY_COMPARE_WITH_TIMEOUT(followBox()->text(), QStringLiteral("Follow"), 5000);
     QCOMPARE(card().slot(10)->text(), QStringLiteral("10. Thunder Road"));
+}
+
+void TestFollowing::everyRunnerStaysThoughTheChatScrolls_data()
+{
+    QTest::addColumn<QByteArray>("chatLines");
+    QTest::addColumn<int>("field");
+    for (const char *chatLines : {"20", "40", "150"}) {
+        for (int field : {5, 12, 20})
+            QTest::addRow("%s chat lines, %d runners", chatLines, field) << QByteArray(chatLines) << field;
+    }
+}
+
+// The practice host lists a field through a chat window that keeps only so
+// many lines. Its clock moves on three and a half lines at each fetch, so
+// the chat moves by the card's reads, not by the time they take.
+void TestFollowing::everyRunnerStaysThoughTheChatScrolls()
+{
+    QFETCH(QByteArray, chatLines);
+    QFETCH(int, field);
+    const QByteArray fieldKnob = QByteArray::number(field);
+    const practice::Knobs knobs = practice::Knobs::read([&](const char *name) -> const char * {
+        const QByteArray knob(name);
+        return knob == "WADAPI_LINES" ? chatLines.constData()
+            : knob == "WADAPI_FIELD"  ? fieldKnob.constData()
+            : knob == "WADAPI_PACE"   ? "1"
+            : knob == "WADAPI_SEED"   ? "7"
+                                      : nullptr;
+    });
+    double clock = 0;
+    practice::PracticeLink host(knobs, [&clock] { return clock; });
+    // Following gives up only after a long quiet, so a slow machine's
+    // pause between two reads cannot end it early.
+    fixture_.reset();
+    fixture_ = std::make_unique<test::WindowFixture>(dir_->path(), kSendPatience, FollowPace{10, 600000});
+    QVERIFY(fixture_->showActive());
+    link().onGetAllText = [&] {
+        clock += 3.5;
+        const std::string chat = host.chatText();
+        link().chatText = QByteArray(chat.data(), qsizetype(chat.size()));
+    };
+
+    QTest::mouseClick(followBox(), Qt::LeftButton);
+    card().getRunners();
+    QTRY_COMPARE_WITH_TIMEOUT(followBox()->text(), QStringLiteral("Follow"), 60000);
+    QVERIFY(saysReady(*link().chatText));
+    const practice::Race &race = host.meeting()->race();
+    QCOMPARE(int(race.runners.size()), field);
+    QCOMPARE(card().slot(0)->accessibleDescription(),
+             QStringLiteral("%1 runners listed, the host is ready for bets").arg(field));
+    for (const practice::Runner &runner : race.runners) {
+        QCOMPARE(card().slot(runner.number)->text(), QStringLiteral("%1. %2").arg(runner.number).arg(cp1252(runner.name)));
+        card().clickSlot(runner.number);
+        QCOMPARE(card().text("FormDisp"), detailsOf(runner, race.breed));
+    }
+    for (int i = field + 1; i <= 20; ++i)
+        QCOMPARE(card().slot(i)->text(), QString());
 }
 
 void TestFollowing::rememberedBesideTheSettingsFile()

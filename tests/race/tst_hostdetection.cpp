@@ -41,7 +41,10 @@ void TestHostDetection::detectHost_data()
         << QStringList{"Tote: " + ready, "Ann: " + experts} << "Tote";
     QTest::newRow("last ready line wins") << QStringList{"Ann: " + ready, "Tote: " + ready} << "Tote";
     QTest::newRow("marker pasted mid-line takes all before it")
-        << QStringList{"Tote: " + experts, "Bob: see " + experts + " there"} << "Bob: se";
+        << QStringList{"Tote: " + experts, "Bob:see " + experts + " there"} << "Bob:se";
+    QTest::newRow("a player quoting the host names no one")
+        << QStringList{"Tote: " + ready, "Bob: Tote said" + ready, "Ann: Tote: " + ready + "at last"} << "Tote";
+    QTest::newRow("a player quoting the host, and no host line") << QStringList{"Ann: Tote: " + ready} << "Old";
     QTest::newRow("speaker's name trimmed") << QStringList{"  Dog Star : " + experts} << "Dog Star";
     QTest::newRow("marker at third character gives empty name") << QStringList{"T:" + experts} << "";
     QTest::newRow("marker at first character sets nothing") << QStringList{experts} << "Old";

@@ -46,6 +46,8 @@ private Q_SLOTS:
     void details_data();
     void details();
     void scrolledChatResumesReading();
+    void raceBoundaries_data();
+    void raceBoundaries();
     void noHostKeepsSlots();
     void hostField_data();
     void hostField();
@@ -170,19 +172,101 @@ void TestRaceReader::scrolledChatResumesReading()
     QCOMPARE(reader.resumeMarker(), "Tote: " + NB + "FormGuide: 3-3-2");
 
     // The experts line has scrolled away: reading resumes after the marker,
-    // so only what the host printed since is read.
+    // so only what the host printed since is added to the race, and the
+    // runners read before stay with their details.
     hostName = reader.getRunners(test::raceFixture("scrolled_second.txt"), hostName);
     QCOMPARE(hostName, QStringLiteral("Tote"));
-    // Not the marker's own line again: its form guide is not read twice.
-    QCOMPARE(reader.runnerLines(), (QStringList{"Horse #3. Clover: a late developer", "FormGuide: 5-2-3"}));
-    QCOMPARE(filledSlots(reader), QStringList{"3|3. Clover"});
+    // Not the marker's own line again, nor the two after it: no line twice.
+    QCOMPARE(reader.runnerLines(),
+             (QStringList{"Horse #1. Dobbin: a fine stayer", "FormGuide: 1-2-1",
+                          "Horse #2. Bluebell: quick out of the stalls", "FormGuide: 3-3-2",
+                          "Horse #3. Clover: a late developer", "FormGuide: 5-2-3"}));
+    QCOMPARE(filledSlots(reader), (QStringList{"1|1. Dobbin", "2|2. Bluebell", "3|3. Clover"}));
+    QCOMPARE(reader.runnerClicked(1)->description, QStringLiteral("Horse #1. Dobbin: a fine stayer FormGuide: 1-2-1"));
+    QVERIFY(reader.hostReady());
     QCOMPARE(reader.resumeMarker(), "Tote: " + NB + "Horse #3. Clover: a late developer");
 
-    // Without the marker the same chat is read again from its first line.
+    // Without the marker the same chat is read from its first line.
     RaceReader fresh(workDir_.path());
     hostName = fresh.getRunners(test::raceFixture("scrolled_second.txt"), hostName);
     QCOMPARE(fresh.runnerLines().first(), QStringLiteral("FormGuide: 1-2-1"));
     QCOMPARE(filledSlots(fresh), (QStringList{"2|2. Bluebell", "3|3. Clover"}));
+}
+
+namespace {
+
+QString runnerLine(int n, const QString &name) { return "Tote: " + NB + "Horse #" + QString::number(n) + ". " + name + ": fine"; }
+QString hostLine(const QString &text) { return "Tote: " + text; }
+
+} // namespace
+
+// A script of chat lines and the windows of it that successive reads see,
+// as a chat client that keeps a few lines shows them.
+void TestRaceReader::raceBoundaries_data()
+{
+    using Window = QPair<int, int>; // lines [first, last) of the script
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QList<Window>>("reads");
+    QTest::addColumn<QStringList>("slots");
+    QTest::addColumn<bool>("ready");
+    QTest::addColumn<int>("index"); // a runner whose details are checked
+    QTest::addColumn<QString>("details");
+    const QString experts = hostLine(expertsMarker());
+    const QString ready = hostLine(readyMarker());
+    const QString banner = hostLine(hostBannerMarker());
+    const QString remark = "Tote: " + NB + "Loves soft ground";
+    auto form = [](int n) { return "Tote: " + NB + "FormGuide: " + QString::number(n); };
+
+    QTest::newRow("scrolled past: every runner stays")
+        << QStringList{experts, runnerLine(1, "A"), form(1), "Ann: a", runnerLine(2, "B"), form(2), "Bob: b",
+                       runnerLine(3, "C"), form(3), ready}
+        << QList<Window>{{0, 4}, {1, 7}, {4, 10}} << QStringList{"1|1. A", "2|2. B", "3|3. C"} << true << 1
+        << "Horse #1. A: fine FormGuide: 1";
+    QTest::newRow("a new race's experts line clears the old runners")
+        << QStringList{experts, runnerLine(1, "A"), runnerLine(2, "B"), runnerLine(3, "C"), ready, banner,
+                       experts, runnerLine(1, "X")}
+        << QList<Window>{{0, 5}, {3, 8}} << QStringList{"1|1. X"} << false << 1 << "Horse #1. X: fine";
+    QTest::newRow("place lost: the first runner line starts a new race")
+        << QStringList{experts, runnerLine(1, "A"), runnerLine(2, "B"), runnerLine(3, "C"), "Ann: a", "Bob: b",
+                       "Cy: c", "Di: d", runnerLine(2, "Y"), form(2)}
+        << QList<Window>{{0, 4}, {6, 10}} << QStringList{"2|2. Y"} << false << 2 << "Horse #2. Y: fine FormGuide: 2";
+    QTest::newRow("place lost with no runner line: the race stays")
+        << QStringList{experts, runnerLine(1, "A"), runnerLine(2, "B"), ready, "Ann: a", "Bob: b", "Cy: c"}
+        << QList<Window>{{0, 4}, {4, 7}} << QStringList{"1|1. A", "2|2. B"} << false << 2 << "Horse #2. B: fine";
+    QTest::newRow("runner lines after the host's ready line are a new race")
+        << QStringList{runnerLine(1, "A"), runnerLine(2, "B"), ready, "Ann: a", runnerLine(1, "X")}
+        << QList<Window>{{0, 3}, {0, 5}} << QStringList{"1|1. X"} << false << 1 << "Horse #1. X: fine";
+    QTest::newRow("runner lines after the host's banner are a new race")
+        << QStringList{experts, runnerLine(1, "A"), runnerLine(2, "B"), runnerLine(3, "C"), banner, runnerLine(1, "X")}
+        << QList<Window>{{0, 4}, {1, 6}} << QStringList{"1|1. X"} << false << 1 << "Horse #1. X: fine";
+    QTest::newRow("the host's banner after its ready line: the race stays, a new one may be listed")
+        << QStringList{experts, runnerLine(1, "A"), ready, banner} << QList<Window>{{0, 4}} << QStringList{"1|1. A"}
+        << false << 1 << "Horse #1. A: fine";
+    QTest::newRow("a player quoting the ready line: the listing goes on")
+        << QStringList{experts, runnerLine(1, "A"), runnerLine(2, "B"), "Totem: Tote said" + readyMarker(),
+                       "Ann: Tote: " + readyMarker() + "at last", runnerLine(3, "C")}
+        << QList<Window>{{0, 3}, {0, 5}, {1, 6}} << QStringList{"1|1. A", "2|2. B", "3|3. C"} << false << 3
+        << "Horse #3. C: fine";
+    QTest::newRow("a remark made twice is not where the last read ended")
+        << QStringList{experts, runnerLine(1, "A"), remark, form(1), runnerLine(2, "B"), remark, form(2), ready}
+        << QList<Window>{{0, 5}, {2, 8}} << QStringList{"1|1. A", "2|2. B"} << true << 2
+        << "Horse #2. B: fine Loves soft ground FormGuide: 2";
+}
+
+void TestRaceReader::raceBoundaries()
+{
+    using Window = QPair<int, int>;
+    QFETCH(QStringList, script);
+    QFETCH(QList<Window>, reads);
+    QFETCH(int, index);
+    RaceReader reader(missingFolder());
+    QString host = QStringLiteral("Tote");
+    for (const Window &read : std::as_const(reads))
+        host = reader.getRunners(toCp1252(script.mid(read.first, read.second - read.first).join("\r\n")), host);
+    QCOMPARE(host, QStringLiteral("Tote"));
+    QTEST(filledSlots(reader), "slots");
+    QTEST(reader.hostReady(), "ready");
+    QTEST(reader.runnerClicked(index)->description, "details");
 }
 
 void TestRaceReader::noHostKeepsSlots()
@@ -193,22 +277,26 @@ void TestRaceReader::noHostKeepsSlots()
     const QStringList before = filledSlots(reader);
     const QString resumeBefore = reader.resumeMarker();
 
+    const QStringList linesBefore = reader.runnerLines();
+
     hostName.clear();
     const QByteArray chat = "Ann: anyone racing?\r\n\r\nBob: not yet";
     hostName = reader.getRunners(chat, hostName);
     QCOMPARE(hostName, QString());
-    // Nobody's lines were read: the next click reads on from where the last
-    // one with a host stopped. The scratch file still holds the chat.
+    // Nobody's lines were read: the race stays as it was, and the next click
+    // reads on from where the last one with a host stopped. The scratch file
+    // still holds the chat.
     QCOMPARE(reader.resumeMarker(), resumeBefore);
     QFile scratch(scratchPath());
     QVERIFY(scratch.open(QIODevice::ReadOnly));
     QCOMPARE(scratch.readAll(), chat + "\r\n");
-    QVERIFY(reader.runnerLines().isEmpty());
+    QCOMPARE(reader.runnerLines(), linesBefore);
     QCOMPARE(filledSlots(reader), before);
+    QVERIFY(reader.hostReady());
 
     const std::optional<RunnerDetails> shown = reader.runnerClicked(2);
     QVERIFY(shown);
-    QCOMPARE(shown->description, QString());
+    QCOMPARE(shown->description, QStringLiteral("Horse #2. Bluebell: quick out of the stalls FormGuide: 3-3-2"));
     QCOMPARE(shown->caption, QStringLiteral("2. Bluebell"));
     QCOMPARE(shown->runnerNumber, QStringLiteral(" 2"));
 }
@@ -280,6 +368,9 @@ namespace {
 struct LineByLine {
     QStringList chatLines, runnerLines;
     QString resume = expertsMarker();
+    QStringList afterResume;
+    bool ready = false;
+    bool closed = false; // the next runner line starts a new race
 
     static QStringList readBack(const QString &raw)
     {
@@ -306,12 +397,25 @@ struct LineByLine {
             at = find(chatLines[i], marker) > 0 ? i : at;
         return at;
     }
+    // The last line with the marker that names a speaker who is not a
+    // player quoting the host.
     void name(const QString &marker, QString &host) const
     {
-        const qsizetype i = last(marker);
-        const qsizetype at = i < 0 ? 0 : find(chatLines[i], marker);
-        if (at >= 3)
-            host = trim(left(chatLines[i], at - 3));
+        for (qsizetype i = chatLines.size() - 1; i >= 0; --i) {
+            const qsizetype at = find(chatLines[i], marker);
+            if (at < 3)
+                continue;
+            const QString speaker = trim(left(chatLines[i], at - 3));
+            if (!speaker.contains(": ")) {
+                host = speaker;
+                return;
+            }
+        }
+    }
+    void startRace()
+    {
+        runnerLines.clear();
+        ready = closed = false;
     }
     void click(const QString &raw, QString &host)
     {
@@ -319,20 +423,51 @@ struct LineByLine {
         name(expertsMarker(), host);
         name(readyMarker(), host);
         name(hostBannerMarker(), host);
-        runnerLines.clear();
         if (host.isEmpty())
             return;
-        qsizetype k = last(expertsMarker());
-        if (k < 0)
-            k = last(resume);
-        chatLines.erase(chatLines.begin(), chatLines.begin() + (k + 1));
-        if (chatLines.size() > 3)
-            resume = chatLines[chatLines.size() - 3];
-        for (const QString &line : std::as_const(chatLines)) {
+        qsizetype from = -1, reread = 0;
+        QString before;
+        if (const qsizetype k = last(expertsMarker()); k >= 0) {
+            startRace();
+            from = k + 1;
+            before = chatLines[k];
+        } else {
+            for (qsizetype i = chatLines.size() - 1; i >= 0 && from < 0; --i) {
+                if (chatLines[i] == resume && chatLines.mid(i + 1, afterResume.size()) == afterResume) {
+                    from = i + 1;
+                    reread = afterResume.size();
+                    before = resume;
+                }
+            }
+        }
+        if (from < 0) {
+            closed = true;
+            ready = false;
+            from = 0;
+        }
+        const QStringList lines = chatLines.mid(from);
+        for (const QString &line : lines.mid(reread)) {
             const QString p = trim(line);
-            if (p.startsWith(host + u':') && !p.contains("Background for Horse Number")
-                && mid(p, host.size() + 1).contains(NB))
+            if (!p.startsWith(host + u':'))
+                continue;
+            if (line.contains(readyMarker())) {
+                ready = closed = true;
+            } else if (line.contains(hostBannerMarker())) {
+                closed = true;
+                ready = false;
+            } else if (!p.contains("Background for Horse Number") && mid(p, host.size() + 1).contains(NB)) {
+                if (closed)
+                    startRace();
                 runnerLines << trim(mid(mid(p, host.size() + 1), 4));
+            }
+        }
+        if (!lines.isEmpty()) {
+            const qsizetype marker = std::max<qsizetype>(lines.size() - 3, 0);
+            resume = lines[marker];
+            afterResume = lines.mid(marker + 1);
+        } else if (!before.isNull()) {
+            resume = before;
+            afterResume.clear();
         }
     }
 };
@@ -374,6 +509,7 @@ void TestRaceReader::matchesLineByLineReading()
             QVERIFY2(host == expectedHost, where);
             QVERIFY2(reader.resumeMarker() == expected.resume, where);
             QVERIFY2(reader.runnerLines() == expected.runnerLines, where);
+            QVERIFY2(reader.hostReady() == expected.ready, where);
             // The chat scrolls: older text goes, new text comes.
             chat = chat.mid(random.bounded(int(chat.size()) + 1)) + randomChat(random);
         }

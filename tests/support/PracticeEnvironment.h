@@ -14,7 +14,7 @@ namespace card::test {
 
 inline constexpr const char *kPracticeKnobs[] = {
     "WADAPI_CHAT_FILE", "WADAPI_ESP_LOG", "WADAPI_HOST", "WADAPI_BUSY", "WADAPI_BUSY_AFTER",
-    "WADAPI_LINES",     "WADAPI_PACE",    "WADAPI_SEED", "WADAPI_ECHO",
+    "WADAPI_LINES",     "WADAPI_PACE",    "WADAPI_SEED", "WADAPI_ECHO", "WADAPI_FIELD",
 };
 
 class PracticeEnvironment {
