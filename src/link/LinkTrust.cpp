@@ -85,7 +85,9 @@ bool processIsElevated()
     CloseHandle(token);
     return !read || elevation.TokenIsElevated != 0;
 #else
-    return geteuid() == 0;
+    // Set-user-ID: more than the user who started it. A user's own root
+    // shell is that user's own rights.
+    return geteuid() != getuid();
 #endif
 }
 

@@ -50,7 +50,7 @@ enum class Place { Local, Removable, Network };
 Place placeOf(const QString &path);
 
 // Whether this process runs with more rights than its user's own: on
-// Windows an elevated token, elsewhere as root.
+// Windows an elevated token, elsewhere set-user-ID.
 bool processIsElevated();
 
 // What a file was when the player chose it.
