@@ -41,11 +41,13 @@ LinkChoice ask(LinkChoice choice, LinkChoice::From from, const QString &path, co
 // A file the player named: taken as it is or refused, never searched around.
 LinkChoice judgeNamed(LinkChoice::From from, const QString &path, const LinkFileCheck &check, bool remember)
 {
-    const LinkFileState state = path.isEmpty()                              ? LinkFileState::NoValue
-                                : pathForm(path) != PathForm::FullyQualified ? LinkFileState::NotFullyQualified
-                                : !hasLinkLibraryName(path)                 ? LinkFileState::WrongName
-                                : !QFileInfo(path).isFile()                 ? LinkFileState::Missing
-                                                                            : check(path);
+    // Handed over at this start: the policy asks only that the path be fully qualified.
+    const bool trusted = judgeTrust(Handed::AtThisStart, path, TrustFacts()).step == TrustVerdict::Step::Load;
+    const LinkFileState state = path.isEmpty()             ? LinkFileState::NoValue
+                                : !trusted                  ? LinkFileState::NotFullyQualified
+                                : !hasLinkLibraryName(path) ? LinkFileState::WrongName
+                                : !QFileInfo(path).isFile() ? LinkFileState::Missing
+                                                            : check(path);
     if (state == LinkFileState::Usable)
         return load({}, from, QDir::cleanPath(path), remember);
     LinkChoice refused;

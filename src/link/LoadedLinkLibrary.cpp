@@ -16,7 +16,9 @@
 #define LOAD_LIBRARY_SEARCH_DEFAULT_DIRS 0x00001000
 #endif
 #else
-#include <QLibrary>
+#include <QFile>
+
+#include <dlfcn.h>
 #endif
 
 namespace card {
@@ -79,17 +81,31 @@ private:
     HMODULE handle_ = nullptr;
     QString error_;
 #else
+    // dlopen by hand too: each handle counts once, so letting go of one
+    // never unloads the library from under another user of it, as a
+    // QLibrary, which shares its state between instances, can.
     bool load(const QString &path)
     {
-        library_.setFileName(path);
-        return library_.load();
+        handle_ = dlopen(QFile::encodeName(path).constData(), RTLD_LAZY | RTLD_LOCAL);
+        if (!handle_)
+            error_ = QString::fromLocal8Bit(dlerror());
+        return handle_ != nullptr;
     }
-    QFunctionPointer resolve(const char *name) { return library_.resolve(name); }
-    QString errorString() const { return library_.errorString(); }
-    void unload() { library_.unload(); }
+    QFunctionPointer resolve(const char *name) const
+    {
+        return reinterpret_cast<QFunctionPointer>(dlsym(handle_, name));
+    }
+    QString errorString() const { return error_; }
+    void unload()
+    {
+        if (handle_)
+            dlclose(handle_);
+        handle_ = nullptr;
+    }
 
 private:
-    QLibrary library_;
+    void *handle_ = nullptr;
+    QString error_;
 #endif
 };
 

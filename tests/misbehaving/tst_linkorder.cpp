@@ -8,6 +8,7 @@
 #include <QTest>
 
 #include "link/LinkLibrarySearch.h"
+#include "link/RunningPrograms.h"
 #include "link/SwappableLinkLibrary.h"
 #include "main_window/LinkLibraryChooser.h"
 #include "main_window/Preferences.h"
@@ -17,9 +18,12 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLibrary>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtWidgets/qtwidgetsglobal.h>
 #if QT_CONFIG(filedialog)
@@ -138,13 +142,34 @@ QStringList TestLinkOrder::calls(const QString &path) const
 void TestLinkOrder::askedAndYes()
 {
     LinkSearch search;
+#ifdef Q_OS_LINUX
+    // A program of this user really running from the client's folder, seen
+    // by the card's own listing (the rest of the listing left out: other
+    // programs' folders are no part of this test).
+    const QString sleep = QStandardPaths::findExecutable(QStringLiteral("sleep"));
+    const QString client = QDir(client_->path()).filePath(QStringLiteral("chatclient"));
+    QVERIFY(!sleep.isEmpty() && QFile::copy(sleep, client));
+    QVERIFY(QFile::setPermissions(client, QFile::ReadOwner | QFile::ExeOwner));
+    QProcess running;
+    running.start(client, {QStringLiteral("60")});
+    QVERIFY(running.waitForStarted());
+    search.runningProgramFolders = [this] {
+        return runningProgramFolders().filter(QFileInfo(client_->path()).absoluteFilePath());
+    };
+#else
     search.runningProgramFolders = [this] { return QStringList{client_->path()}; };
+#endif
     start(search);
     QMessageBox *ask = notice("UseLinkLibrary");
     QVERIFY(ask);
     QTest::mouseClick(ask->button(QMessageBox::Yes), Qt::LeftButton);
     useAndClose();
+    qInfo("The library's calls: %s", qPrintable(calls(clientCopy()).join(QStringLiteral(", "))));
     QCOMPARE(calls(clientCopy()), kLife);
+#ifdef Q_OS_LINUX
+    running.kill();
+    running.waitForFinished();
+#endif
 }
 
 void TestLinkOrder::noThenLocate()
