@@ -25,7 +25,7 @@ cd "$(dirname "$0")/../.."
 arch=i686
 triple=$arch-w64-mingw32
 # Each test program, which ctest names as its target.
-tests=(tst_chatlink tst_linksearch tst_linklibrarysearch tst_practice_rules tst_practice_meeting tst_practice_link
+tests=(tst_chatlink tst_linksearch tst_linklibrarysearch tst_linktrust tst_linkorder tst_practice_rules tst_practice_meeting tst_practice_link
     tst_misbehaving tst_settings tst_evening)
 if [ -n "${1:-}" ]; then
     mapfile -t tests < <(printf '%s\n' "${tests[@]}" | grep -E -- "$1" || true)

@@ -39,7 +39,7 @@ private:
     ChatLink &link_;
 };
 
-ChatLink::ChatLink(LinkLibrary &library) : library_(library) {}
+ChatLink::ChatLink(LinkLibrary &library, qsizetype maxChatBytes) : library_(library), maxChatBytes_(maxChatBytes) {}
 
 ChatLink::~ChatLink()
 {
@@ -86,9 +86,15 @@ void ChatLink::storeChat(const char *text)
     // Into the buffer the last delivery left, which keeps its room once
     // the last click has let go of it: a fresh block of tens of MB on every
     // click costs the system far more than the copy.
-    const qsizetype size = qsizetype(std::strlen(text));
-    rawChat_.resize(size);
-    std::memcpy(rawChat_.data(), text, size_t(size));
+    // Measured as size_t and cut before anything narrows it: a 64-bit Qt 5
+    // counts a byte array's bytes in an int.
+    std::size_t length = std::strlen(text);
+    if (length > std::size_t(maxChatBytes_)) {
+        text += length - std::size_t(maxChatBytes_);
+        length = std::size_t(maxChatBytes_);
+    }
+    rawChat_.resize(qsizetype(length));
+    std::memcpy(rawChat_.data(), text, length);
     chatDelivered_ = true;
 }
 

@@ -47,9 +47,14 @@ public:
                     // closed, or another library call is under way
     };
 
+    // The most chat kept from one delivery: its last part, where the race
+    // is, well within what every build's byte arrays hold (a 32-bit count).
+    static constexpr qsizetype kMaxChatBytes = qsizetype(512) << 20;
+
     // The library must outlive the link. Open, close and destroy the link
     // on one thread, and never destroy it during one of its own calls.
-    explicit ChatLink(LinkLibrary &library);
+    // maxChatBytes is for tests, which cannot deliver half a gigabyte.
+    explicit ChatLink(LinkLibrary &library, qsizetype maxChatBytes = kMaxChatBytes);
     ~ChatLink();
     ChatLink(const ChatLink &) = delete;
     ChatLink &operator=(const ChatLink &) = delete;
@@ -61,7 +66,8 @@ public:
     // The last status stored by the status callback; empty until the first.
     const QString &statusCell() const { return statusCell_; }
     // The chat bytes (Windows-1252) last delivered by the text callback,
-    // replaced whole on every delivery. Kept as delivered: the code page maps
+    // replaced whole on every delivery; of a longer delivery than
+    // kMaxChatBytes, its last kMaxChatBytes. Kept as delivered: the code page maps
     // every byte to a character and back, and a click decodes only what it reads.
     const QByteArray &rawChat() const { return rawChat_; }
 
@@ -99,6 +105,7 @@ private:
     void stopCallbacks();
 
     LinkLibrary &library_;
+    const qsizetype maxChatBytes_;
     bool open_ = false;
     int callDepth_ = 0;
     bool closeWhenIdle_ = false;

@@ -1,5 +1,7 @@
 #include "LoadedLinkLibrary.h"
 
+#include "LinkTrust.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -14,7 +16,9 @@
 #define LOAD_LIBRARY_SEARCH_DEFAULT_DIRS 0x00001000
 #endif
 #else
-#include <QLibrary>
+#include <QFile>
+
+#include <dlfcn.h>
 #endif
 
 namespace card {
@@ -40,13 +44,15 @@ public:
         const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
         // No "bad image" box for a file that is no library: the card says so itself.
         const UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-        // The library's folder and Windows' own, never the current folder;
-        // a Windows 7 without the update that brings these flags refuses
-        // them, and takes the older flag that puts the library's folder first.
+        // The library's folder and Windows' own, never the current folder.
+        // A Windows 7 without the update that brings these flags (told by
+        // the lack of AddDllDirectory, which came with them) takes the older
+        // flag that puts the library's folder first; the start of the
+        // program took the current folder out of that search.
         handle_ = LoadLibraryExW(native.c_str(), nullptr,
-                                 LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS);
-        if (!handle_ && GetLastError() == ERROR_INVALID_PARAMETER)
-            handle_ = LoadLibraryExW(native.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+                                 hasSafeSearchFlags()
+                                     ? LOAD_LIBRARY_SEARCH_DLL_LOAD_DIR | LOAD_LIBRARY_SEARCH_DEFAULT_DIRS
+                                     : LOAD_WITH_ALTERED_SEARCH_PATH);
         const DWORD error = handle_ ? 0 : GetLastError();
         SetErrorMode(oldMode);
         if (!handle_)
@@ -58,21 +64,48 @@ public:
         return reinterpret_cast<QFunctionPointer>(GetProcAddress(handle_, name));
     }
     QString errorString() const { return error_; }
+    void unload()
+    {
+        if (handle_)
+            FreeLibrary(handle_);
+        handle_ = nullptr;
+    }
 
 private:
+    static bool hasSafeSearchFlags()
+    {
+        HMODULE kernel = GetModuleHandleW(L"kernel32.dll");
+        return kernel && GetProcAddress(kernel, "AddDllDirectory");
+    }
+
     HMODULE handle_ = nullptr;
     QString error_;
 #else
+    // dlopen by hand too: each handle counts once, so letting go of one
+    // never unloads the library from under another user of it, as a
+    // QLibrary, which shares its state between instances, can.
     bool load(const QString &path)
     {
-        library_.setFileName(path);
-        return library_.load();
+        handle_ = dlopen(QFile::encodeName(path).constData(), RTLD_LAZY | RTLD_LOCAL);
+        if (!handle_)
+            error_ = QString::fromLocal8Bit(dlerror());
+        return handle_ != nullptr;
     }
-    QFunctionPointer resolve(const char *name) { return library_.resolve(name); }
-    QString errorString() const { return library_.errorString(); }
+    QFunctionPointer resolve(const char *name) const
+    {
+        return reinterpret_cast<QFunctionPointer>(dlsym(handle_, name));
+    }
+    QString errorString() const { return error_; }
+    void unload()
+    {
+        if (handle_)
+            dlclose(handle_);
+        handle_ = nullptr;
+    }
 
 private:
-    QLibrary library_;
+    void *handle_ = nullptr;
+    QString error_;
 #endif
 };
 
@@ -95,15 +128,19 @@ LoadedLinkLibrary::LoadedLinkLibrary(const QStringList &candidates)
     }
 }
 
-// The library stays mapped until exit: a library the card has called may
-// have left threads or callbacks behind.
-LoadedLinkLibrary::~LoadedLinkLibrary() = default;
+// A library the card has called stays mapped until exit: it may have left
+// threads or callbacks behind. One never called is let go.
+LoadedLinkLibrary::~LoadedLinkLibrary()
+{
+    if (module_ && !called_)
+        module_->unload();
+}
 
 LinkFileState LoadedLinkLibrary::tryLoad(const QString &path)
 {
-    if (!QFileInfo(path).isAbsolute()) {
-        error_ += path + QStringLiteral(": not an absolute path\n");
-        return LinkFileState::NotAbsolute;
+    if (pathForm(path) != PathForm::FullyQualified) {
+        error_ += path + QStringLiteral(": not a fully qualified path\n");
+        return LinkFileState::NotFullyQualified;
     }
     if (!QFileInfo(path).isFile()) {
         error_ += path + QStringLiteral(": no such file\n");
@@ -117,6 +154,8 @@ LinkFileState LoadedLinkLibrary::tryLoad(const QString &path)
     module_ = std::move(module);
     if (!resolveAll()) {
         error_ += path + QStringLiteral(": lacks an entry point\n");
+        module_->unload();
+        module_.reset();
         return LinkFileState::LacksEntryPoint;
     }
     return LinkFileState::Usable;
@@ -138,38 +177,50 @@ bool LoadedLinkLibrary::resolveAll()
 
 void LoadedLinkLibrary::initDDE(char *title, StatusCallback s, EventCallback e, TextCallback t)
 {
-    if (loaded_)
-        initDDE_(title, s, e, t);
+    if (!loaded_)
+        return;
+    called_ = true;
+    initDDE_(title, s, e, t);
 }
 
 void LoadedLinkLibrary::registerTitle(char *title)
 {
-    if (loaded_)
-        register_(title);
+    if (!loaded_)
+        return;
+    called_ = true;
+    register_(title);
 }
 
 void LoadedLinkLibrary::getAllText(char *title)
 {
-    if (loaded_)
-        getAllText_(title);
+    if (!loaded_)
+        return;
+    called_ = true;
+    getAllText_(title);
 }
 
 void LoadedLinkLibrary::communicate(char *title, long mode, char *name, char *text)
 {
-    if (loaded_)
-        communicate_(title, mode, name, text);
+    if (!loaded_)
+        return;
+    called_ = true;
+    communicate_(title, mode, name, text);
 }
 
 void LoadedLinkLibrary::unregisterTitle(char *title)
 {
-    if (loaded_)
-        unregister_(title);
+    if (!loaded_)
+        return;
+    called_ = true;
+    unregister_(title);
 }
 
 void LoadedLinkLibrary::kill()
 {
-    if (loaded_)
-        kill_();
+    if (!loaded_)
+        return;
+    called_ = true;
+    kill_();
 }
 
 } // namespace card

@@ -1,7 +1,8 @@
-// The link library loaded at run time from an absolute path, as
+// The link library loaded at run time from a fully qualified path, as
 // LinkLibrarySearch chose it; never by a bare name, which would have the
 // system search folders the player never chose (on Windows the current
-// folder among them).
+// folder among them). A library never called is unloaded again when it is
+// dropped, so that a refused file is neither kept locked nor kept running.
 #pragma once
 
 #include "LinkLibrary.h"
@@ -16,7 +17,8 @@ namespace card {
 // What loading a candidate file found.
 enum class LinkFileState {
     Usable,          // loaded, with all six entry points
-    NotAbsolute,     // a relative path: refused unseen
+    NotFullyQualified, // relative, drive- or root-relative, or a device path: refused unseen
+    NoValue,         // the command line named no file
     Missing,         // no such file
     WrongName,       // not named as the link library is
     NotALibrary,     // the system would not load it
@@ -26,7 +28,7 @@ enum class LinkFileState {
 class LoadedLinkLibrary final : public LinkLibrary {
 public:
     // Tries each candidate path in turn; the first library that provides
-    // all six entry points wins. A relative candidate is skipped.
+    // all six entry points wins. A path not fully qualified is skipped.
     explicit LoadedLinkLibrary(const QStringList &candidates = defaultCandidates());
     ~LoadedLinkLibrary() override;
 
@@ -56,6 +58,7 @@ private:
 
     std::unique_ptr<Module> module_;
     bool loaded_ = false;
+    bool called_ = false;
     LinkFileState state_ = LinkFileState::Missing;
     QString fileName_;
     QString error_;

@@ -47,6 +47,19 @@ std::vector<BYTE> processUser(HANDLE process)
     return sid;
 }
 
+// Whether a process runs elevated; one that cannot be told counts as not.
+bool processElevated(HANDLE process)
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(process, TOKEN_QUERY, &token))
+        return false;
+    TOKEN_ELEVATION elevation{};
+    DWORD size = 0;
+    const BOOL read = GetTokenInformation(token, TokenElevation, &elevation, sizeof elevation, &size);
+    CloseHandle(token);
+    return read && elevation.TokenIsElevated != 0;
+}
+
 QString processImage(HANDLE process)
 {
     wchar_t path[MAX_PATH * 4];
@@ -64,6 +77,9 @@ QStringList runningProgramFolders()
     QStringList folders;
 #ifdef Q_OS_WIN
     const std::vector<BYTE> me = processUser(GetCurrentProcess());
+    // An elevated card looks only beside elevated programs: what a program
+    // without elevation runs from, anything of the user's may have written.
+    const bool elevated = processElevated(GetCurrentProcess());
     if (me.empty())
         return folders;
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
@@ -75,7 +91,7 @@ QStringList runningProgramFolders()
         HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID);
         if (!process)
             continue; // another user's, or a protected one
-        if (processUser(process) == me)
+        if (processUser(process) == me && (!elevated || processElevated(process)))
             addFolderOf(folders, processImage(process));
         CloseHandle(process);
     }

@@ -1,6 +1,7 @@
 // The folders the same user's running programs were started from, where the
 // chat client's own link library may lie. Other users' programs are left
-// out: a library another account put down is none the player chose.
+// out: a library another account put down is none the player chose. An
+// elevated card on Windows lists only the user's elevated programs.
 #pragma once
 
 #include <QStringList>

@@ -38,7 +38,11 @@ public:
 private:
     void ask(const LinkChoice &choice);
     void take(const QString &path);
+    // Why nothing was loaded, or why the card asks again; empty when it need not say.
     QString refusal(const LinkChoice &choice) const;
+    QString fileRefusal(const QString &file, LinkFileState state) const;
+    // Why the card asks about this library.
+    QString askReason(const LinkChoice &choice) const;
 
     MainWindow &window_;
     SwappableLinkLibrary &library_;

@@ -156,6 +156,17 @@ void MainWindow::warnIfLinkMissing(const QString &why)
     connect(locate, &QPushButton::clicked, this, &MainWindow::locateLinkLibrary, Qt::QueuedConnection);
 }
 
+void MainWindow::tellPreferencesNotSaved()
+{
+    if (toldPreferencesNotSaved_)
+        return;
+    toldPreferencesNotSaved_ = true;
+    showNotice(this, "PreferencesNotSaved",
+               tr("The race card could not save your choices in %1, so it will not remember them "
+                  "next time. The folder may be read-only, or the disk full.")
+                   .arg(QDir::toNativeSeparators(preferencesPath_)));
+}
+
 void MainWindow::restoreFollowing()
 {
     // Remembered as soon as it is changed: a card that does not close
@@ -163,9 +174,8 @@ void MainWindow::restoreFollowing()
     auto *box = control<QCheckBox>(this, controlName::kFollowBox);
     box->setChecked(readPreferences(preferencesPath_).followListing);
     connect(box, &QCheckBox::toggled, this, [this](bool on) {
-        Preferences preferences = readPreferences(preferencesPath_);
-        preferences.followListing = on;
-        writePreferences(preferencesPath_, preferences);
+        if (!writeFollowListing(preferencesPath_, on))
+            tellPreferencesNotSaved();
     });
 }
 

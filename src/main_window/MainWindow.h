@@ -39,6 +39,10 @@ public:
     // given), and offers to locate the link library; one notice at a time.
     void warnIfLinkMissing(const QString &why = {});
 
+    // Tells the player, the first time in a run only, that the preferences
+    // file could not be written.
+    void tellPreferencesNotSaved();
+
 Q_SIGNALS:
     // The player asked to locate the link library from that notice.
     void locateLinkLibrary();
@@ -63,6 +67,7 @@ private:
     RacePanel *racePanel_ = nullptr;
     HelpWindows *help_ = nullptr;
     bool closing_ = false;
+    bool toldPreferencesNotSaved_ = false;
 };
 
 } // namespace card

@@ -2,8 +2,10 @@
 // choices, in a file of their own beside the settings file. The settings
 // file keeps its four records as they always were, so that an older card
 // still reads it and this card still reads one an older card wrote; a
-// missing or unreadable preferences file gives the defaults.
+// missing, unreadable or oversized preferences file gives the defaults.
 #pragma once
+
+#include "link/LinkTrust.h"
 
 #include <QString>
 
@@ -17,15 +19,17 @@ struct Preferences {
     // library only when clicked.
     bool followListing = false;
     // The chat link library the player chose or confirmed, loaded from
-    // there at the next start; empty until then. A library named on the
-    // command line is never kept here.
+    // there at the next start while the file is still what it was then;
+    // empty until then. A library named on the command line is never kept here.
     QString linkLibrary;
+    FileIdentity linkLibraryIdentity;
 };
 
 Preferences readPreferences(const QString &path);
 
-// Replaces the file whole (keys this card does not know are kept); false
-// when it could not.
-bool writePreferences(const QString &path, const Preferences &preferences);
+// Each writes its own keys alone, keeping the rest of the file as it is
+// (keys this card does not know too); false when it could not.
+bool writeFollowListing(const QString &path, bool on);
+bool writeLinkLibrary(const QString &path, const QString &library, const FileIdentity &identity);
 
 } // namespace card

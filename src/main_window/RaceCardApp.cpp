@@ -14,25 +14,25 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 
+#include <optional>
+
 namespace card {
 
 namespace {
 
-// The library named with --link-library PATH (or --link-library=PATH), made
-// absolute against the folder the card was started in; empty when none.
-QString linkLibraryArgument(const QStringList &arguments)
+// The value of --link-library PATH (or --link-library=PATH), as given: a
+// path that is not fully qualified is refused, not made whole against the
+// folder the card was started in. nullopt when the option is not there.
+std::optional<QString> linkLibraryArgument(const QStringList &arguments)
 {
     const QString option = QStringLiteral("--link-library");
     for (qsizetype i = 1; i < arguments.size(); ++i) {
-        QString value;
-        if (arguments[i] == option && i + 1 < arguments.size())
-            value = arguments[i + 1];
-        else if (arguments[i].startsWith(option + u'='))
-            value = arguments[i].mid(option.size() + 1);
-        if (!value.isEmpty())
-            return QFileInfo(value).absoluteFilePath();
+        if (arguments[i] == option)
+            return i + 1 < arguments.size() ? arguments[i + 1] : QString();
+        if (arguments[i].startsWith(option + u'='))
+            return arguments[i].mid(option.size() + 1);
     }
-    return {};
+    return std::nullopt;
 }
 
 } // namespace
@@ -49,21 +49,20 @@ int runRaceCard(QApplication &app, const QDir &workFolder, const std::function<v
 {
     const QString preferencesPath = workFolder.filePath(QString::fromLatin1(kPreferencesFile));
     LinkSearch search;
-    search.commandLine = linkLibraryArgument(QCoreApplication::arguments());
+    const std::optional<QString> named = linkLibraryArgument(QCoreApplication::arguments());
+    search.commandLineGiven = named.has_value();
+    search.commandLine = named.value_or(QString());
     search.cardFolder = QCoreApplication::applicationDirPath();
-    search.remembered = readPreferences(preferencesPath).linkLibrary;
+    const Preferences preferences = readPreferences(preferencesPath);
+    search.remembered = preferences.linkLibrary;
+    search.rememberedIdentity = preferences.linkLibraryIdentity;
+    search.facts = systemTrustFacts();
     search.runningProgramFolders = &runningProgramFolders;
-    // Each candidate is loaded once: the one that passed is the one kept.
-    std::unique_ptr<LoadedLinkLibrary> loaded;
-    const LinkChoice atStart = chooseLinkLibrary(search, [&loaded](const QString &path) {
-        loaded = std::make_unique<LoadedLinkLibrary>(QStringList{path});
-        return loaded->state();
-    });
-    if (atStart.step != LinkChoice::Step::Load)
-        loaded.reset();
+    FoundLinkLibrary found = findLinkLibrary(search);
+    const LinkChoice atStart = found.choice;
 
     // The library outlives the link, and the link the window.
-    SwappableLinkLibrary library(std::move(loaded));
+    SwappableLinkLibrary library(std::move(found.library));
     ChatLink link(library);
     MainWindow window(link, kSendPatience, workFolder, kFollowPace);
     auto *chooser = new LinkLibraryChooser(window, library, link, preferencesPath);

@@ -109,9 +109,9 @@ int fit(double v, int extent)
 std::optional<StoredPosition> readSettings(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxSettingsFileBytes)
         return std::nullopt;
-    const QStringList r = records(fromCp1252(file.readAll()));
+    const QStringList r = records(fromCp1252(file.read(kMaxSettingsFileBytes)));
     if (r.isEmpty() || trim(r[0]) != QLatin1String(kSettingsHeader) || r.size() < 4)
         return std::nullopt;
     const std::optional<double> top = numberRecord(r[1]);

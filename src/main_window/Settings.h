@@ -13,6 +13,10 @@ namespace card {
 inline constexpr char kSettingsFile[] = "DazaRovu.ini";
 inline constexpr char kSettingsHeader[] = "[Corvenna Race Card Program]";
 
+// A settings or preferences file larger than this is damaged, and is not
+// read whole: the card writes a few hundred bytes.
+inline constexpr qint64 kMaxSettingsFileBytes = 64 * 1024;
+
 // A window position in twips.
 struct WindowPosition {
     int left = 0;
@@ -26,7 +30,8 @@ struct StoredPosition {
     double left = 0;
 };
 
-// Reads the file. nullopt when it is missing or unreadable, its header
+// Reads the file. nullopt when it is missing, unreadable or larger than
+// kMaxSettingsFileBytes, its header
 // differs, it has fewer than four records, or a number record holds
 // something that is neither empty nor a number.
 std::optional<StoredPosition> readSettings(const QString &path);

@@ -2,6 +2,7 @@
 
 #include "link/ChatLink.h"
 #include "link/LoadedLinkLibrary.h"
+#include "link/SwappableLinkLibrary.h"
 #include "support/RecordingLink.h"
 
 #include <algorithm>
@@ -36,6 +37,9 @@ private Q_SLOTS:
     void linksKeepTheirOwnState();
     void theNewerLinkTakesTheCallbacks();
     void destroyedWhileOpenHearsNothingMore();
+    void callsKeepTheirOrder_data();
+    void callsKeepTheirOrder();
+    void aSwappedInLibraryFirstHearsInitDDE();
 
 private:
     RecordingLink library;
@@ -117,6 +121,9 @@ void TestChatLink::chatDelivery_data()
                                                           << true << QByteArray("second");
     QTest::newRow("shorter, then longer than the buffer's room")
         << QList<QByteArray>{"x", QByteArray(100000, 'y')} << true << QByteArray(100000, 'y');
+    // The link here keeps at most 100000 bytes of a delivery.
+    QTest::newRow("longer than the most kept: its last part")
+        << QList<QByteArray>{"early chat\r\n" + QByteArray(100000, 'z')} << true << QByteArray(100000, 'z');
 }
 
 void TestChatLink::chatDelivery()
@@ -134,7 +141,7 @@ void TestChatLink::chatDelivery()
         }
     } deliverer;
     deliverer.deliveries = deliveries;
-    ChatLink delivering(deliverer);
+    ChatLink delivering(deliverer, 100000);
     delivering.open();
     deliverer.text("before");
     const std::optional<QByteArray> fetched = delivering.fetchChat();
@@ -349,6 +356,76 @@ void TestChatLink::destroyedWhileOpenHearsNothingMore()
     doomedLibrary.text("next");
     QCOMPARE(next.rawChat(), QByteArray("next"));
     next.close();
+}
+
+void TestChatLink::callsKeepTheirOrder_data()
+{
+    // What the card asks of the library, and what reaches it.
+    QTest::addColumn<QStringList>("asked");
+    QTest::addColumn<QStringList>("reached");
+    const QStringList life{"InitDDE", "DapiRegister", "DapiGetAllText", "DapiUnregister", "KillDDE"};
+    QTest::newRow("a whole life") << life << life;
+    QTest::newRow("closed before it was opened") << QStringList{"DapiUnregister", "KillDDE", "InitDDE", "DapiRegister"}
+                                                 << QStringList{"InitDDE", "DapiRegister"};
+    QTest::newRow("chat before DapiRegister") << QStringList{"InitDDE", "DapiGetAllText", "DapiCommunicate"}
+                                              << QStringList{"InitDDE"};
+    QTest::newRow("InitDDE twice") << QStringList{"InitDDE", "InitDDE", "DapiRegister", "DapiRegister"}
+                                   << QStringList{"InitDDE", "DapiRegister"};
+    QTest::newRow("nothing after KillDDE")
+        << (life + QStringList{"InitDDE", "DapiRegister", "DapiGetAllText", "DapiCommunicate", "KillDDE"}) << life;
+    QTest::newRow("KillDDE without DapiUnregister once registered")
+        << QStringList{"InitDDE", "DapiRegister", "KillDDE", "DapiCommunicate"}
+        << QStringList{"InitDDE", "DapiRegister", "DapiCommunicate"};
+    QTest::newRow("killed when DapiRegister never came") << QStringList{"InitDDE", "DapiUnregister", "KillDDE"}
+                                                           << QStringList{"InitDDE", "KillDDE"};
+}
+
+void TestChatLink::callsKeepTheirOrder()
+{
+    QFETCH(QStringList, asked);
+    QFETCH(QStringList, reached);
+    auto owned = std::make_unique<RecordingLink>();
+    RecordingLink &recording = *owned;
+    SwappableLinkLibrary ordered(std::move(owned));
+    QByteArray title(ChatLink::kAppTitle);
+    for (const QString &call : asked) {
+        if (call == QLatin1String("InitDDE"))
+            ordered.initDDE(title.data(), nullptr, nullptr, nullptr);
+        else if (call == QLatin1String("DapiRegister"))
+            ordered.registerTitle(title.data());
+        else if (call == QLatin1String("DapiGetAllText"))
+            ordered.getAllText(title.data());
+        else if (call == QLatin1String("DapiCommunicate"))
+            ordered.communicate(title.data(), 2, title.data(), title.data());
+        else if (call == QLatin1String("DapiUnregister"))
+            ordered.unregisterTitle(title.data());
+        else if (call == QLatin1String("KillDDE"))
+            ordered.kill();
+    }
+    QCOMPARE(recording.calls, reached);
+}
+
+void TestChatLink::aSwappedInLibraryFirstHearsInitDDE()
+{
+    // Opened over no library, as at a first start; the player then supplies
+    // one, and the link is closed before, or even after, the swap.
+    for (const bool closeFirst : {true, false}) {
+        SwappableLinkLibrary swappable(nullptr);
+        ChatLink opened(swappable);
+        opened.open();
+        auto owned = std::make_unique<RecordingLink>();
+        RecordingLink &recording = *owned;
+        if (closeFirst)
+            opened.close();
+        QVERIFY(swappable.replace(std::move(owned)));
+        if (!closeFirst)
+            opened.close();
+        opened.open();
+        opened.fetchChat(); // no chat is scripted: only the calls count
+        opened.close();
+        QCOMPARE(recording.calls,
+                 (QStringList{"InitDDE", "DapiRegister", "DapiGetAllText", "DapiUnregister", "KillDDE"}));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestChatLink)

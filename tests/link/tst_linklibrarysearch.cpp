@@ -37,6 +37,8 @@ private Q_SLOTS:
     void cleanup();
     void order_data();
     void order();
+    void trust_data();
+    void trust();
     void runningProgramsSeen();
 
 private:
@@ -156,12 +158,16 @@ void TestLinkLibrarySearch::order()
 
     card::LinkSearch search;
     search.cardFolder = folder(QStringLiteral("card"));
-    if (!remembered.isEmpty())
+    if (!remembered.isEmpty()) {
         search.remembered = QDir(folder(QStringLiteral("remembered"))).filePath(kName);
+        search.rememberedIdentity = card::identityOf(search.remembered);
+    }
     if (!chosen.isEmpty())
         search.chosen = QDir(folder(QStringLiteral("chosen"))).filePath(chosenName);
-    if (!named.isEmpty())
+    if (!named.isEmpty()) {
+        search.commandLineGiven = true;
         search.commandLine = QDir(folder(QStringLiteral("named"))).filePath(kName);
+    }
     // The card itself and the chat client run; a program started from the
     // current folder is no client of the player's choosing either way.
     search.runningProgramFolders = [this] { return QStringList{folder(QStringLiteral("card")), folder(QStringLiteral("client"))}; };
@@ -186,6 +192,129 @@ void TestLinkLibrarySearch::order()
         if (choice.step == LinkChoice::Step::Ask)
             QVERIFY2(path != choice.path, qPrintable(path));
     }
+}
+
+void TestLinkLibrarySearch::trust_data()
+{
+    // What lies beside the card, what the preferences remember and how, the
+    // facts of this start, and what --link-library says; then the choice.
+    QTest::addColumn<QString>("beside");     // "", "practice", "lacking"
+    QTest::addColumn<QString>("remembered"); // "", "kept", "unknown", "grown", "drive-relative", "root-relative", "non-ASCII"
+    QTest::addColumn<bool>("elevated");
+    QTest::addColumn<bool>("network");       // every file on a network place
+    QTest::addColumn<QString>("named");      // "": no option; "empty"; "folder"
+    QTest::addColumn<int>("step");
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("why");
+    QTest::addColumn<QString>("told");       // what the choice reports: "beside", "gone", "not qualified", ""
+    QTest::addColumn<int>("refused");
+
+    using S = LinkChoice::Step;
+    using F = LinkChoice::From;
+    using W = card::TrustVerdict::Why;
+    const int ok = int(LinkFileState::Usable);
+    QTest::newRow("remembered and unchanged: loaded")
+        << "" << "kept" << false << false << "" << int(S::Load) << int(F::Remembered) << int(W::None) << "" << ok;
+    QTest::newRow("in a non-ASCII folder: loaded")
+        << "" << "non-ASCII" << false << false << "" << int(S::Load) << int(F::Remembered) << int(W::None) << "" << ok;
+    QTest::newRow("remembered, one byte appended since: asked, not loaded")
+        << "" << "grown" << false << false << "" << int(S::Ask) << int(F::Remembered) << int(W::Changed) << "" << ok;
+    QTest::newRow("remembered before its identity was kept: asked")
+        << "" << "unknown" << false << false << "" << int(S::Ask) << int(F::Remembered) << int(W::NotYetKnown) << ""
+        << ok;
+    QTest::newRow("remembered as drive-relative: refused and told")
+        << "" << "drive-relative" << false << false << "" << int(S::None) << int(F::Nowhere) << int(W::None)
+        << "not qualified" << ok;
+#ifdef Q_OS_WIN
+    QTest::newRow("remembered without its drive: refused and told")
+        << "" << "root-relative" << false << false << "" << int(S::None) << int(F::Nowhere) << int(W::None)
+        << "not qualified" << ok;
+#endif
+    QTest::newRow("elevated: even the remembered one is asked about")
+        << "" << "kept" << true << false << "" << int(S::Ask) << int(F::Remembered) << int(W::Elevated) << "" << ok;
+    QTest::newRow("elevated: the one beside the card is asked about")
+        << "practice" << "kept" << true << false << "" << int(S::Ask) << int(F::BesideCard) << int(W::Elevated) << ""
+        << ok;
+    QTest::newRow("on a network place: asked, never loaded unasked")
+        << "" << "kept" << false << true << "" << int(S::Ask) << int(F::Remembered) << int(W::NetworkPlace) << ""
+        << ok;
+    QTest::newRow("one beside the card fails the check: named, and the remembered one loaded")
+        << "lacking" << "kept" << false << false << "" << int(S::Load) << int(F::Remembered) << int(W::None)
+        << "beside" << ok;
+    QTest::newRow("--link-library with no file: nothing loaded, nothing searched")
+        << "practice" << "kept" << false << false << "empty" << int(S::None) << int(F::CommandLine) << int(W::None)
+        << "" << int(LinkFileState::NoValue);
+    QTest::newRow("--link-library naming a folder: nothing loaded, nothing searched")
+        << "practice" << "kept" << false << false << "folder" << int(S::None) << int(F::CommandLine)
+        << int(W::None) << "" << int(LinkFileState::Missing);
+}
+
+void TestLinkLibrarySearch::trust()
+{
+    QFETCH(QString, beside);
+    QFETCH(QString, remembered);
+    QFETCH(bool, elevated);
+    QFETCH(bool, network);
+    QFETCH(QString, named);
+    QFETCH(int, step);
+    QFETCH(int, from);
+    QFETCH(int, why);
+    QFETCH(QString, told);
+    QFETCH(int, refused);
+
+    const QString practice = card::test::kPracticeLibrary;
+    QVERIFY(place(QStringLiteral("card"), beside == QLatin1String("practice") ? practice
+                                          : beside == QLatin1String("lacking") ? kLacking
+                                                                                : QString()));
+    const QString rememberedFolder = remembered == QLatin1String("non-ASCII") ? QStringLiteral("Wörlds Äway")
+                                                                              : QStringLiteral("remembered");
+    QVERIFY(QDir(root_->path()).mkpath(rememberedFolder));
+    QVERIFY(place(rememberedFolder, practice));
+    const QString rememberedFile = QDir(folder(rememberedFolder)).filePath(kName);
+
+    card::LinkSearch search;
+    search.cardFolder = folder(QStringLiteral("card"));
+    search.facts.elevated = elevated;
+    search.facts.place = [network](const QString &) { return network ? card::Place::Network : card::Place::Local; };
+    search.remembered = rememberedFile;
+    if (remembered != QLatin1String("unknown"))
+        search.rememberedIdentity = card::identityOf(rememberedFile);
+    if (remembered == QLatin1String("grown")) {
+        QFile file(rememberedFile);
+        QVERIFY(file.open(QIODevice::Append) && file.write("\0", 1) == 1);
+    }
+    if (remembered == QLatin1String("drive-relative"))
+        search.remembered = QStringLiteral("Z:") + kName; // on Linux, a plain relative name
+    if (remembered == QLatin1String("root-relative"))
+        search.remembered = QDir::toNativeSeparators(rememberedFile).mid(2);
+    if (!named.isEmpty()) {
+        search.commandLineGiven = true;
+        // A folder under the library's own name: no file.
+        const QString namedFolder = QDir(folder(QStringLiteral("named"))).filePath(kName);
+        QVERIFY(QDir().mkpath(namedFolder));
+        search.commandLine = named == QLatin1String("folder") ? namedFolder : QString();
+    }
+    search.runningProgramFolders = [this] { return QStringList{folder(QStringLiteral("client"))}; };
+
+    QStringList tried;
+    const LinkChoice choice = card::chooseLinkLibrary(search, [&tried](const QString &path) {
+        tried << path;
+        return card::checkLinkLibraryFile(path);
+    });
+
+    QCOMPARE(int(choice.step), step);
+    QCOMPARE(int(choice.from), from);
+    QCOMPARE(int(choice.why), why);
+    QCOMPARE(int(choice.refused), refused);
+    QCOMPARE(!choice.failedBesideCard.isEmpty(), told == QLatin1String("beside"));
+    QCOMPARE(choice.rememberedNotFullyQualified, told == QLatin1String("not qualified"));
+    QCOMPARE(!choice.goneRemembered.isEmpty(), told == QLatin1String("not qualified"));
+    if (choice.step == LinkChoice::Step::Ask)
+        QVERIFY2(!tried.contains(choice.path), qPrintable(tried.join(u'\n'))); // asked: not loaded first
+    if (choice.from == LinkChoice::From::CommandLine)
+        QVERIFY2(tried.isEmpty(), qPrintable(tried.join(u'\n')));
+    for (const QString &path : tried)
+        QVERIFY2(QFileInfo(path).absolutePath() != folder(QStringLiteral("current")), qPrintable(path));
 }
 
 void TestLinkLibrarySearch::runningProgramsSeen()

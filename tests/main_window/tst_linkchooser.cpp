@@ -48,6 +48,8 @@ private Q_SLOTS:
     void aRememberedLibraryGoneIsToldWithTheSameChoices();
     void aRememberedLibraryLostIsToldWhenAnotherIsOffered_data();
     void aRememberedLibraryLostIsToldWhenAnotherIsOffered();
+    void aRefusedFileIsLetGoSoItCanBeMended();
+    void aRememberedLibraryChangedIsAskedAboutAgain();
 
 private:
     // The card as start-up leaves it when the search offers the client's
@@ -96,6 +98,7 @@ void TestLinkChooser::startAsked(const QString &remembered)
     LinkSearch search;
     search.cardFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/nothing-here");
     search.remembered = remembered;
+    search.rememberedIdentity = identityOf(remembered); // as it was when chosen
     search.runningProgramFolders = [this] { return QStringList{client_.path()}; };
     const LinkChoice choice = chooseLinkLibrary(search);
     QCOMPARE(int(choice.step), int(LinkChoice::Step::Ask));
@@ -237,6 +240,80 @@ void TestLinkChooser::aRememberedLibraryLostIsToldWhenAnotherIsOffered()
     QVERIFY(missing);
     QVERIFY2(missing->text().contains(told), qPrintable(missing->text()));
     QVERIFY(!library_->available());
+}
+
+void TestLinkChooser::aRefusedFileIsLetGoSoItCanBeMended()
+{
+#if !QT_CONFIG(filedialog)
+    QSKIP("This Qt has no file dialog of its own: the card opens Windows' own, driven from outside on the "
+          "virtual screen");
+#else
+    QTemporaryDir mended;
+    QVERIFY(mended.isValid());
+    const QString file = mended.filePath(kName);
+    QVERIFY(QFile::copy(kLacking, file));
+    startAsked();
+    QMessageBox *ask = notice("UseLinkLibrary");
+    QVERIFY(ask);
+    click(ask->button(QMessageBox::No));
+    QMessageBox *missing = notice("LinkMissing");
+    QVERIFY(missing);
+    click(missing->findChild<QAbstractButton *>(QStringLiteral("LocateLinkLibrary")));
+    typeIntoFileDialog(file);
+    missing = notice("LinkMissing");
+    QVERIFY(missing);
+    QVERIFY2(missing->text().contains(QStringLiteral("lacks calls")), qPrintable(missing->text()));
+
+    // The player puts the right file in its place and locates it again: a
+    // refused library kept loaded would hold the file (Windows) or be found
+    // again under its path (Linux), and be refused once more.
+    QVERIFY(QFile::remove(file));
+    QVERIFY(QFile::copy(test::kPracticeLibrary, file));
+    click(missing->findChild<QAbstractButton *>(QStringLiteral("LocateLinkLibrary")));
+    typeIntoFileDialog(file);
+    QVERIFY(library_->available());
+    QCOMPARE(rememberedLibrary(), QDir::cleanPath(file));
+#endif
+}
+
+void TestLinkChooser::aRememberedLibraryChangedIsAskedAboutAgain()
+{
+    QTemporaryDir client;
+    QVERIFY(client.isValid());
+    const QString file = client.filePath(kName);
+    QVERIFY(QFile::copy(test::kPracticeLibrary, file));
+    const QString preferences = work_.filePath(QLatin1String(kPreferencesFile));
+    QVERIFY(writeLinkLibrary(preferences, file, identityOf(file)));
+    {
+        // The client updated since: one byte more.
+        QFile grown(file);
+        QVERIFY(grown.open(QIODevice::Append) && grown.write("\0", 1) == 1);
+    }
+
+    LinkSearch search;
+    search.cardFolder = QCoreApplication::applicationDirPath() + QStringLiteral("/nothing-here");
+    search.remembered = readPreferences(preferences).linkLibrary;
+    search.rememberedIdentity = readPreferences(preferences).linkLibraryIdentity;
+    FoundLinkLibrary found = findLinkLibrary(search);
+    QVERIFY(!found.library); // not loaded before the player says yes
+    auto *chooser = new LinkLibraryChooser(fixture_->window(), *library_, fixture_->chatLink(), preferences);
+    QVERIFY(fixture_->showActive());
+    chooser->begin(found.choice);
+
+    QMessageBox *ask = notice("UseLinkLibrary");
+    QVERIFY(ask);
+    const QString told = ask->informativeText();
+    QVERIFY2(told.contains(QStringLiteral("has changed")) && told.contains(QStringLiteral("its size"))
+                 && told.contains(QStringLiteral("its content")),
+             qPrintable(told));
+    QVERIFY(!library_->available());
+    click(ask->button(QMessageBox::Yes));
+    QVERIFY(library_->available());
+    // Remembered afresh: the file as it is now.
+    const Preferences now = readPreferences(preferences);
+    QCOMPARE(now.linkLibrary, QDir::cleanPath(file));
+    QCOMPARE(now.linkLibraryIdentity.sha256, identityOf(file).sha256);
+    QCOMPARE(now.linkLibraryIdentity.size, identityOf(file).size);
 }
 
 QTEST_MAIN(TestLinkChooser)

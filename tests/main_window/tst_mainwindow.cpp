@@ -61,6 +61,7 @@ private Q_SLOTS:
     void positionOffEveryScreen();
     void onTop();
     void missingLinkIsToldOnce();
+    void unsavedPreferencesAreToldOnce();
 
 private:
     QString settingsPath() const { return dir.filePath(QStringLiteral("DazaRovu.ini")); }
@@ -328,6 +329,34 @@ void TestMainWindow::missingLinkIsToldOnce()
     // Asked for again, the warning still leaves one notice, not two.
     w.warnIfLinkMissing();
     QCOMPARE(noticesShown(), 1);
+}
+
+void TestMainWindow::unsavedPreferencesAreToldOnce()
+{
+    // A folder where RaceCard.ini should be: no write can succeed.
+    QTemporaryDir work;
+    QVERIFY(work.isValid());
+    QVERIFY(QDir(work.path()).mkdir(QStringLiteral("RaceCard.ini")));
+    WindowFixture fixture(work.path());
+    QVERIFY(fixture.showActive());
+    auto *follow = fixture.window().findChild<QCheckBox *>(QStringLiteral("FollowListing"));
+    QVERIFY(follow);
+    QTest::mouseClick(follow, Qt::LeftButton);
+    QVERIFY(follow->isChecked());
+    QPointer<QMessageBox> told;
+    QVERIFY(QTest::qWaitFor([&] {
+        told = fixture.window().findChild<QMessageBox *>(QStringLiteral("PreferencesNotSaved"));
+        return told && told->isVisible();
+    }));
+    QVERIFY2(told->text().contains(QStringLiteral("could not save your choices")), qPrintable(told->text()));
+    QTest::keyClick(told, Qt::Key_Return);
+    QVERIFY(QTest::qWaitFor([&] { return !told || !told->isVisible(); }));
+    // Ticked off and on again: not told again.
+    QTest::mouseClick(follow, Qt::LeftButton);
+    QTest::mouseClick(follow, Qt::LeftButton);
+    QTest::qWait(50);
+    for (QMessageBox *box : fixture.window().findChildren<QMessageBox *>(QStringLiteral("PreferencesNotSaved")))
+        QVERIFY(!box->isVisible());
 }
 
 QTEST_MAIN(TestMainWindow)

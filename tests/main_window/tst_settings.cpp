@@ -1,5 +1,6 @@
 #include <QTest>
 
+#include "main_window/Preferences.h"
 #include "main_window/Settings.h"
 
 #include <QDir>
@@ -18,6 +19,8 @@ private Q_SLOTS:
     void unreadableFile();
     void writeReplacesWhatWasThere();
     void folderWithNonAsciiLetters();
+    void eachPreferenceWritesItsOwnKeys();
+    void oversizedPreferencesAreDamaged();
 
 private:
     QTemporaryDir dir;
@@ -61,6 +64,8 @@ void TestSettings::read_data()
     QTest::newRow("hex without digits") << h + "&H\r\n200\r\n\r\n" << kNone;
     QTest::newRow("octal digit 8") << h + "&O18\r\n200\r\n\r\n" << kNone;
     QTest::newRow("space inside") << h + "1 00\r\n200\r\n\r\n" << kNone;
+    // A readable start, then more than the card ever writes: damaged.
+    QTest::newRow("longer than 64 kB") << h + "100\r\n200\r\n\r\n" + QByteArray(64 * 1024, '\n') << kNone;
 }
 
 void TestSettings::read()
@@ -109,6 +114,57 @@ void TestSettings::folderWithNonAsciiLetters()
     const std::optional<StoredPosition> stored = readSettings(path);
     QVERIFY(stored);
     QCOMPARE(clampToScreen(*stored, kScreen), (WindowPosition{6180, 3795}));
+}
+
+void TestSettings::eachPreferenceWritesItsOwnKeys()
+{
+    const QString path = dir.filePath(QStringLiteral("RaceCard.ini"));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("[Later]\nKey=kept\n");
+    f.close();
+
+    FileIdentity identity;
+    identity.size = 1234;
+    identity.modifiedMs = 1700000000123;
+    identity.sha256 = QByteArray(64, 'a');
+    QVERIFY(writeLinkLibrary(path, QStringLiteral("/client/libwadapi.so"), identity));
+    // Follow toggled by a card that read the file before the library was
+    // chosen: the library stays.
+    QVERIFY(writeFollowListing(path, true));
+    const Preferences read = readPreferences(path);
+    QVERIFY(read.followListing);
+    QCOMPARE(read.linkLibrary, QStringLiteral("/client/libwadapi.so"));
+    QCOMPARE(read.linkLibraryIdentity.size, identity.size);
+    QCOMPARE(read.linkLibraryIdentity.modifiedMs, identity.modifiedMs);
+    QCOMPARE(read.linkLibraryIdentity.sha256, identity.sha256);
+    QVERIFY(QFile::exists(path));
+    QVERIFY(f.open(QIODevice::ReadOnly));
+    QVERIFY(f.readAll().contains("Key=kept"));
+    f.close();
+
+    // Where the file cannot be written (a folder in its place), each says so.
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("blocked/RaceCard.ini")));
+    QVERIFY(!writeFollowListing(dir.filePath(QStringLiteral("blocked/RaceCard.ini")), true));
+    QVERIFY(!writeLinkLibrary(dir.filePath(QStringLiteral("blocked/RaceCard.ini")), QString(), identity));
+}
+
+void TestSettings::oversizedPreferencesAreDamaged()
+{
+    const QString path = dir.filePath(QStringLiteral("big/RaceCard.ini"));
+    QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("big")));
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write("[Link]\nLibrary=/client/libwadapi.so\n[Race]\nFollowListing=true\n");
+    f.write(QByteArray(64 * 1024, ';'));
+    f.close();
+    const Preferences read = readPreferences(path);
+    QVERIFY(!read.followListing);
+    QVERIFY(read.linkLibrary.isEmpty());
+    // Written afresh, and read again.
+    QVERIFY(writeFollowListing(path, true));
+    QVERIFY(QFileInfo(path).size() < 1024);
+    QVERIFY(readPreferences(path).followListing);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

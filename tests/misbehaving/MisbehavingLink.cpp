@@ -9,13 +9,19 @@
 // MisbehavingLateCallbacks() makes the callbacks it kept, as a library
 // whose own window still gets messages after KillDDE would, and
 // MisbehavingChatRequests() counts the chat requests and the most under way
-// at once. With MISBEHAVING_STILL_LISTING set when InitDDE is called, the
+// at once, and MisbehavingCalls() lists every entry point called, in order.
+// STRICT_ORDER keeps the rules and ends the process on any call out of its
+// order (InitDDE, DapiRegister, the chat and messages, DapiUnregister,
+// KillDDE), as the test's failure; after KillDDE only InitDDE may come, as
+// a fresh start of the program would load the library afresh. With MISBEHAVING_STILL_LISTING set when InitDDE is called, the
 // host has not yet said it is ready.
 #include "link/wadapi.h"
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -33,6 +39,7 @@
 #define OVERWRITES_BUFFERS 10
 #define SLOW_TEXT 11
 #define LATE_TEXT 12
+#define STRICT_ORDER 13
 
 #ifndef MISBEHAVIOUR
 #error "build with -DMISBEHAVIOUR=<one of the names above>"
@@ -74,6 +81,33 @@ std::atomic<bool> g_stillListing{false};
         return all.substr(0, all.rfind("Tote:  ***"));
     }();
     return g_stillListing ? listing.c_str() : kRoom;
+}
+
+std::string g_calls;
+enum class Stage { Fresh, Initialised, Registered, Unregistered, Killed };
+[[maybe_unused]] Stage g_stage = Stage::Fresh;
+
+// Notes the call; under STRICT_ORDER, ends the run unless the library is at
+// one of the stages the call may come in, and moves it to the next.
+void called(const char *name, [[maybe_unused]] std::initializer_list<Stage> allowed,
+            [[maybe_unused]] Stage next)
+{
+    {
+        std::lock_guard guard(g_lock);
+        g_calls += name;
+        g_calls += '\n';
+    }
+#if MISBEHAVIOUR == STRICT_ORDER
+    for (Stage stage : allowed) {
+        if (stage == g_stage) {
+            g_stage = next;
+            return;
+        }
+    }
+    std::fprintf(stderr, "link library: %s out of order; the calls were:\n%s", name, g_calls.c_str());
+    std::fflush(stderr);
+    std::abort();
+#endif
 }
 
 void record(const char *name, const char *text)
@@ -164,6 +198,8 @@ extern "C" {
 
 WADAPI_EXPORT long WADAPI_CALL InitDDE(char *, StatusCallback status, EventCallback, TextCallback text)
 {
+    called("InitDDE", {Stage::Fresh, Stage::Killed}, Stage::Initialised);
+    g_stop = false;
     g_status = status;
     g_text = text;
     g_stillListing = std::getenv("MISBEHAVING_STILL_LISTING") != nullptr;
@@ -172,11 +208,13 @@ WADAPI_EXPORT long WADAPI_CALL InitDDE(char *, StatusCallback status, EventCallb
 
 WADAPI_EXPORT long WADAPI_CALL DapiRegister(char *)
 {
+    called("DapiRegister", {Stage::Initialised}, Stage::Registered);
     return 0;
 }
 
 WADAPI_EXPORT long WADAPI_CALL DapiGetAllText(char *)
 {
+    called("DapiGetAllText", {Stage::Registered}, Stage::Registered);
     ++g_chatRequests;
     const int underWay = ++g_chatUnderWay;
     for (int most = g_chatMostAtOnce; underWay > most && !g_chatMostAtOnce.compare_exchange_weak(most, underWay);)
@@ -188,6 +226,7 @@ WADAPI_EXPORT long WADAPI_CALL DapiGetAllText(char *)
 
 WADAPI_EXPORT long WADAPI_CALL DapiCommunicate(char *, long, char *name, char *text)
 {
+    called("DapiCommunicate", {Stage::Registered}, Stage::Registered);
     record(name, text);
 #if MISBEHAVIOUR == OVERWRITES_BUFFERS
     // Other text of the same length, as a library that reuses its
@@ -202,11 +241,13 @@ WADAPI_EXPORT long WADAPI_CALL DapiCommunicate(char *, long, char *name, char *t
 
 WADAPI_EXPORT long WADAPI_CALL DapiUnregister(char *)
 {
+    called("DapiUnregister", {Stage::Registered}, Stage::Unregistered);
     return 0;
 }
 
 WADAPI_EXPORT long WADAPI_CALL KillDDE(void)
 {
+    called("KillDDE", {Stage::Initialised, Stage::Unregistered}, Stage::Killed);
 #if MISBEHAVIOUR == CALLBACK_AFTER_KILL
     // "Closed", then at once a busy status and a chat all the same.
     g_status("6");
@@ -223,6 +264,14 @@ TEST_EXPORT const char *MisbehavingLog(void)
     static std::string copy;
     std::lock_guard guard(g_lock);
     copy = g_log;
+    return copy.c_str();
+}
+
+TEST_EXPORT const char *MisbehavingCalls(void)
+{
+    static std::string copy;
+    std::lock_guard guard(g_lock);
+    copy = g_calls;
     return copy.c_str();
 }
 

@@ -90,6 +90,7 @@ void TestMisbehaving::misbehavingLibrary_data()
     QTest::newRow("callbacks from another thread only")
         << "other_thread" << "" << both << 2 << bothUnanswered;
     // Each bet is refused once; the library's scribbles are not what goes again.
+    QTest::newRow("every call kept in its order") << "strict_order" << dobbin << both << 2 << "";
     QTest::newRow("name and text overwritten")
         << "overwrites_buffers" << dobbin << both << 4 << "";
 }
