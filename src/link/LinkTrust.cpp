@@ -76,6 +76,11 @@ Place placeOf(const QString &path)
 bool processIsElevated()
 {
 #ifdef Q_OS_WIN
+    // Wine hands every program a full administrator's token, yet its
+    // programs hold no more rights than the Unix user who runs them: there
+    // is no higher level for another user's file to reach.
+    if (const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll"); ntdll && GetProcAddress(ntdll, "wine_get_version"))
+        return false;
     HANDLE token = nullptr;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
         return true; // cannot tell: the careful answer
