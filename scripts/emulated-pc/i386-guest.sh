@@ -17,12 +17,6 @@
 # a key of its own. A build is made in a staging folder and renamed into
 # place once it is whole.
 set -euo pipefail
-# The install mounts /proc, /sys and /dev inside the new system: in a mount
-# namespace of its own, none of that outlives this script, however it ends.
-if [ -z "${RACECARD_OWN_MOUNTS:-}" ] && [ "$(id -u)" -eq 0 ]; then
-    exec env RACECARD_OWN_MOUNTS=1 unshare --mount --propagation private -- "$0" "$@"
-fi
-unset RACECARD_OWN_MOUNTS
 self=$(realpath "$0")
 cd "$(dirname "$0")/../.."
 . scripts/common.sh
@@ -37,7 +31,7 @@ guest_packages=(
     xvfb xauth x11-utils xdotool imagemagick fonts-liberation unzip
 )
 
-ensure_packages "$(emulated_pc_packages)"
+ensure_packages $(emulated_pc_packages)
 
 cache=${RACECARD_GUEST_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/racecard-i386}
 key=$(sha256sum "$self" | cut -c1-12)
@@ -47,13 +41,9 @@ if [ -f "$guest/.complete" ]; then
     exit 0
 fi
 mkdir -p "$cache"
-# One build at a time per cache: a second caller waits, then finds it done;
-# a wait longer than any build means the holder hangs, and fails.
+# One build at a time per cache: a second caller waits, then finds it done.
 exec 9>"$cache/.lock"
-flock -w 3600 9 || {
-    echo "another emulated PC build held $cache/.lock for over 3600 s" >&2
-    exit 1
-}
+flock 9
 if [ -f "$guest/.complete" ]; then
     echo "$guest"
     exit 0
@@ -111,7 +101,7 @@ fi
 echo "Making the emulated 32-bit PC in $cache" >&2
 stage=$cache/stage-$key
 # What an earlier recipe left: a PC is over a gigabyte.
-rm -rf --one-file-system "$cache"/stage-* "$cache"/system-*.part
+rm -rf "$cache"/stage-* "$cache"/system-*.part
 find "$cache" -maxdepth 1 -name 'system-*.tar' ! -name "${system##*/}" -delete
 mkdir -p "$stage/root"
 root=$stage/root
@@ -186,7 +176,7 @@ rm -rf "$initrd"
 # The disk: the whole system, with room for the Wine prefix and the runs.
 truncate -s 4G "$stage/root.img"
 mkfs.ext4 -q -F -L racecard-pc -d "$root" "$stage/root.img"
-rm -rf --one-file-system "$root"
+rm -rf "$root"
 echo "  disk made in $((SECONDS - start)) s" >&2
 
 # The first boot makes the Wine prefix and keeps it on the disk, so that no
@@ -208,7 +198,7 @@ RACECARD_GUEST_TIMEOUT=900 scripts/emulated-pc/i386-boot.sh "$stage" "$share" ||
 }
 rm -rf "$share"
 touch "$stage/.complete"
-rm -rf --one-file-system "$cache"/guest-*
+rm -rf "$cache"/guest-*
 mv "$stage" "$guest"
 echo "  emulated PC ready in $((SECONDS - start)) s" >&2
 echo "$guest"
