@@ -4,7 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 . scripts/common.sh
 
-ensure_packages cmake ninja-build g++ $(qt_packages) fonts-liberation xvfb xauth
+ensure_packages cmake ninja-build g++ "$(qt_packages)" fonts-liberation xvfb xauth
 build_tree build Release -DRACECARD_BUILD_TESTS=OFF -DRACECARD_BUILD_BENCH=OFF
 
 # The race card never shows the chat itself: let the practice library print

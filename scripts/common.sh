@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared set-up for run.sh, test.sh and CI: installs what a fresh Debian
 # machine lacks, then configures and builds. Sourced, not run.
 
@@ -26,9 +27,9 @@ ensure_packages() {
         echo "Installing: $missing"
         # Another script may be installing at the same moment: wait for its
         # lock rather than fail.
-        apt-get -o DPkg::Lock::Timeout=600 update -qq
+        apt-get -o DPkg::Lock::Timeout=600 -o Acquire::Retries=5 update -qq
         # shellcheck disable=SC2086
-        DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y -qq \
+        DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 -o Acquire::Retries=5 install -y -qq \
             --no-install-recommends $missing >/dev/null
     else
         echo "Missing packages. Install them with:" >&2
@@ -51,22 +52,22 @@ mingw_packages() {
     echo "g++-mingw-w64-${1//_/-}-posix" "binutils-mingw-w64-${1//_/-}" mingw-w64-common
 }
 windows_qt_packages() {
-    echo dpkg-dev make perl python3 g++ $(mingw_packages "$1")
+    echo dpkg-dev make perl python3 g++ "$(mingw_packages "$1")"
 }
 windows_package_packages() {
-    echo cmake ninja-build zip unzip $(mingw_packages "$1")
+    echo cmake ninja-build zip unzip "$(mingw_packages "$1")"
 }
 # The outside accessibility check: Xvfb, a session bus, the accessibility
 # bus and its registry, Debian's Python with the AT-SPI client, and xdotool
 # to give the window the keyboard as a window manager would.
 accessibility_packages() {
-    echo $(qt_packages) fonts-liberation xvfb xauth dbus at-spi2-core python3 python3-pyatspi xdotool
+    echo "$(qt_packages)" fonts-liberation xvfb xauth dbus at-spi2-core python3 python3-pyatspi xdotool
 }
 # The Wine suite and the outside checks of racecard.exe: the 64-bit
 # compiler and Wine, the virtual screen, xwininfo, ImageMagick and xdotool
 # to look and click, and zip for the 64-bit package.
 wine_packages() {
-    echo cmake ninja-build $(mingw_packages x86_64) wine64 xvfb xauth x11-utils fonts-liberation \
+    echo cmake ninja-build "$(mingw_packages x86_64)" wine64 xvfb xauth x11-utils fonts-liberation \
         imagemagick xdotool zip unzip
 }
 
@@ -99,35 +100,22 @@ end_unless_guest_checks_failed() {
 }
 
 # uia_chroot ROOT COMMAND...: runs COMMAND in that Debian 13 system, with
-# its own /proc and the machine's /dev, in a clean environment, and takes
-# the mounts down again however it ends.
+# its own /proc and the machine's /dev, in a clean environment. It runs in
+# mount and process namespaces of its own: the mounts exist only there, so
+# nothing a removal walks into later is the machine's own /dev, and when
+# COMMAND ends, or the run is stopped from outside, the kernel ends every
+# process left inside (Wine's server outlives its last program) and the
+# mounts go with them.
 uia_chroot() {
-    local root=$1 status=0
+    local root=$1
     shift
-    mount -t proc proc "$root/proc"
-    mount --rbind /dev "$root/dev"
-    mount --make-rslave "$root/dev"
-    env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin HOME=/root LANG=C.UTF-8 \
-        chroot "$root" "$@" || status=$?
-    # Wine's server outlives its last program by a few seconds, and holds
-    # /dev meanwhile: whatever is still running in there goes first, asked
-    # to end, then made to.
-    local pid real signal left
-    real=$(realpath "$root")
-    for signal in TERM KILL; do
-        left=0
-        for pid in $(ls /proc | grep -E '^[0-9]+$'); do
-            if [ "$(readlink "/proc/$pid/root" 2>/dev/null)" = "$real" ]; then
-                kill -s "$signal" "$pid" 2>/dev/null || true
-                left=1
-            fi
-        done
-        [ "$left" -eq 1 ] || break
-        sleep 2
-    done
-    umount -R "$root/dev" || umount -R -l "$root/dev" || true
-    umount "$root/proc" || umount -l "$root/proc" || true
-    return "$status"
+    unshare --mount --propagation private --pid --fork --kill-child -- bash -c '
+        root=$1
+        shift
+        mount -t proc proc "$root/proc"
+        mount --rbind /dev "$root/dev"
+        exec env -i PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin HOME=/root LANG=C.UTF-8 \
+            chroot "$root" "$@"' uia_chroot "$root" "$@"
 }
 
 # chat_client_standin ARCH FILE: builds the stand-in chat client the link
@@ -172,7 +160,7 @@ build_tree() {
 # come in a package per clang version: the one of the clang that is
 # installed, or else of the one the `clang` package brings.
 sanitizer_packages() {
-    echo clang "libclang-rt-$(clang_major)-dev" $(qt_packages) fonts-liberation
+    echo clang "libclang-rt-$(clang_major)-dev" "$(qt_packages)" fonts-liberation
 }
 clang_major() {
     local major
@@ -183,7 +171,7 @@ clang_major() {
     major=$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9]*\)$/\1/p' | head -1)
     if [ -z "$major" ] && [ "$(id -u)" -eq 0 ]; then
         # A fresh machine's package lists may be empty still.
-        apt-get -o DPkg::Lock::Timeout=600 update -qq
+        apt-get -o DPkg::Lock::Timeout=600 -o Acquire::Retries=5 update -qq
         major=$(apt-cache depends clang 2>/dev/null | sed -n 's/^ *Depends: clang-\([0-9]*\)$/\1/p' | head -1)
     fi
     [ -n "$major" ] || {

@@ -42,6 +42,7 @@ work=$(mktemp -d)
 wait_limit=240
 settle=3
 card_output=$work/card.log
+# shellcheck source=scripts/wine/wine-card-lib.sh
 . "$share/wine-card-lib.sh"
 
 # A fault shows as Wine's "Unhandled ..." (and winedbg's backtrace) in
@@ -70,7 +71,7 @@ trap 'status=$?; [ "$status" -eq 0 ] || [ -f "$share/fault.txt" ] || report_faul
     cp "$card_output" "$share/card.log" 2>/dev/null; cp "$work/screen.png" "$share/last-screen.png" 2>/dev/null;
     cp "$work/standin.log" "$share/standin.log" 2>/dev/null; true' EXIT
 
-start_screen_and_wine :1
+start_screen_and_wine
 echo "$(wine --version) started" >"$share/wine-started"
 
 folder="/root/Zoë's Wettbüro"
@@ -118,9 +119,10 @@ start_main_card() {
     top=$(cut -d+ -f3 <<<"$area")
 }
 
+# shellcheck source=scripts/wine/link-library-checks.sh
 . "$share/link-library-checks.sh"
 standin=$share/chat-client-standin.exe
-card_env=(WINEDEBUG=$card_debug WADAPI_PACE=0 WADAPI_SEED=5 WADAPI_ECHO=0)
+card_env=("WINEDEBUG=$card_debug" WADAPI_PACE=0 WADAPI_SEED=5 WADAPI_ECHO=0)
 check_asked_beside_the_client
 check_no_fault "the library beside the client"
 # The library located last is the one remembered for the stages below, up

@@ -34,7 +34,7 @@ if [ -n "${1:-}" ]; then
         exit 1
     }
 fi
-ensure_packages $(windows_package_packages $arch) $(emulated_pc_packages) python3
+ensure_packages "$(windows_package_packages $arch)" "$(emulated_pc_packages)" python3
 
 qt=$(scripts/windows-package/windows-qt.sh $arch)
 guest=$(scripts/emulated-pc/i386-guest.sh)

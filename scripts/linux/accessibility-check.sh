@@ -9,7 +9,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/common.sh
 
-ensure_packages cmake ninja-build g++ $(accessibility_packages)
+ensure_packages cmake ninja-build g++ "$(accessibility_packages)"
 dir=$(realpath -m "${1:-build-test-qt$RACECARD_QT_MAJOR}")
 build_tree "$dir" RelWithDebInfo
 

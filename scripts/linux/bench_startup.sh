@@ -30,7 +30,7 @@ extra=()
 [ "$platform" = xcb ] && extra=(xvfb xauth)
 instructions=${BENCH_INSTRUCTIONS:-0}
 [ "$instructions" = 1 ] && extra+=(valgrind)
-ensure_packages cmake ninja-build g++ $(qt_packages) fonts-liberation "${extra[@]}"
+ensure_packages cmake ninja-build g++ "$(qt_packages)" fonts-liberation "${extra[@]}"
 
 if [ "$platform" = xcb ] && [ -z "${DISPLAY:-}" ] && [ -z "${BENCH_UNDER_XVFB:-}" ]; then
     exec env BENCH_UNDER_XVFB=1 xvfb-run -a "$0" "$@"

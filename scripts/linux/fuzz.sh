@@ -20,7 +20,7 @@ shift || true
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(fuzz_chat fuzz_settings fuzz_betting)
 
-ensure_packages cmake ninja-build $(sanitizer_packages)
+ensure_packages cmake ninja-build "$(sanitizer_packages)"
 dir=build-sanitize
 build_sanitized_tree "$dir" >/dev/null
 use_sanitizer_options

@@ -6,7 +6,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/common.sh
 
-ensure_packages cmake ninja-build g++ $(qt_packages) fonts-liberation
+ensure_packages cmake ninja-build g++ "$(qt_packages)" fonts-liberation
 # The tree test.sh builds, so a tested tree needs no second build.
 dir=build-test-qt$RACECARD_QT_MAJOR
 build_tree "$dir" RelWithDebInfo

@@ -15,6 +15,7 @@ work=$1
 loader=wine
 facts=$work/window-facts.sh
 card_output=$work/card.log
+# shellcheck source=scripts/wine/wine-card-lib.sh
 . "$work/wine-card-lib.sh"
 export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 # The client finds the card's window by its caption.
@@ -28,7 +29,7 @@ x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -Wall -Wextra -static -o "$work/uia_
 cardir=$(dirname "$(find "$work/zip" -maxdepth 2 -name racecard.exe | head -1)")
 cp "$cardir/Practice/wadapi.dll" "$cardir/"
 
-start_screen_and_wine :7
+start_screen_and_wine
 echo "$(wine --version)"
 
 # read_tree STAGE RUNNERS [SHOWN_RUNNER]: the client's reading, kept for

@@ -17,6 +17,12 @@
 # script itself. It is made in a staging folder and renamed into place once
 # it is whole; an older one is removed.
 set -euo pipefail
+# The install mounts /proc, /sys and /dev inside the new system: in a mount
+# namespace of its own, none of that outlives this script, however it ends.
+if [ -z "${RACECARD_OWN_MOUNTS:-}" ] && [ "$(id -u)" -eq 0 ]; then
+    exec env RACECARD_OWN_MOUNTS=1 unshare --mount --propagation private -- "$0" "$@"
+fi
+unset RACECARD_OWN_MOUNTS
 self=$(realpath "$0")
 cd "$(dirname "$0")/../.."
 . scripts/common.sh
@@ -27,7 +33,7 @@ packages=(
     g++-mingw-w64-x86-64-posix
 )
 
-ensure_packages $(uia_system_packages)
+ensure_packages "$(uia_system_packages)"
 
 cache=${RACECARD_UIA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/racecard-uia}
 key=$(sha256sum "$self" | cut -c1-12)
@@ -37,9 +43,13 @@ if [ -f "$system/.complete" ]; then
     exit 0
 fi
 mkdir -p "$cache"
-# One build at a time per cache: a second caller waits, then finds it done.
+# One build at a time per cache: a second caller waits, then finds it done;
+# a wait longer than any build means the holder hangs, and fails.
 exec 9>"$cache/.lock"
-flock 9
+flock -w 1800 9 || {
+    echo "another Debian 13 system build held $cache/.lock for over 1800 s" >&2
+    exit 1
+}
 if [ -f "$system/.complete" ]; then
     echo "$system"
     exit 0
@@ -51,7 +61,7 @@ fi
 start=$SECONDS
 echo "Installing Debian $suite with Wine in $cache" >&2
 stage=$cache/stage-$key
-rm -rf "$cache"/stage-*
+rm -rf --one-file-system "$cache"/stage-*
 # Documentation and translations only make it larger.
 mmdebstrap --quiet --variant=apt --mode=root --format=directory \
     --aptopt='APT::Install-Recommends "false"' \
@@ -68,14 +78,14 @@ echo "  installed in $((SECONDS - start)) s" >&2
 # Wine's first start makes its prefix, which takes a while: done here once,
 # so that no check pays for it. The registry is written when Wine's server
 # ends, so the server is waited for.
-uia_chroot "$stage" env WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" sh -c 'wineboot -i && wineserver -w' \
+uia_chroot "$stage" timeout 900 env WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" sh -c 'wineboot -i && wineserver -w' \
     >"$cache/wineboot.log" 2>&1 || {
     tail -20 "$cache/wineboot.log" >&2
     echo "Wine could not prepare its prefix in the Debian $suite system" >&2
     exit 1
 }
 touch "$stage/.complete"
-find "$cache" -maxdepth 1 -name 'system-*' ! -name "${system##*/}" -exec rm -rf {} +
+find "$cache" -maxdepth 1 -name 'system-*' ! -name "${system##*/}" -exec rm -rf --one-file-system {} +
 mv "$stage" "$system"
 echo "  ready in $((SECONDS - start)) s" >&2
 echo "$system"

@@ -7,7 +7,7 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 . scripts/common.sh
 
-ensure_packages cmake ninja-build g++ $(qt_packages) imagemagick
+ensure_packages cmake ninja-build g++ "$(qt_packages)" imagemagick
 dir=build-test-qt$RACECARD_QT_MAJOR
 build_tree "$dir" RelWithDebInfo
 pngs=$(mktemp -d)

@@ -46,7 +46,7 @@ x86_64) bits=64 format=pei-x86-64 runtime=libgcc_s_seh-1.dll ;;
 esac
 triple=$arch-w64-mingw32
 name=racecard-win$bits
-ensure_packages $(windows_package_packages "$arch")
+ensure_packages "$(windows_package_packages "$arch")"
 
 qt=$(scripts/windows-package/windows-qt.sh $arch)
 build=${RACECARD_PACKAGE_BUILD:-}

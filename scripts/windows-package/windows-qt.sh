@@ -96,7 +96,7 @@ x86_64)
     ;;
 esac
 
-ensure_packages $(windows_qt_packages "$arch") >&2
+ensure_packages "$(windows_qt_packages "$arch")" >&2
 
 # apt-get source needs the source lists: add them beside the binary ones.
 have_deb_src() {
@@ -148,9 +148,13 @@ if [ -f "$prefix/.complete" ]; then
 fi
 
 mkdir -p "$cache"
-# One build at a time per cache: a second caller waits, then finds it done.
+# One build at a time per cache: a second caller waits, then finds it done;
+# a wait longer than any build means the holder hangs, and fails.
 exec 9>"$cache/.lock"
-flock 9
+flock -w 3600 9 || {
+    echo "another Qt build held $cache/.lock for over 3600 s" >&2
+    exit 1
+}
 if [ -f "$prefix/.complete" ]; then
     echo "$prefix"
     exit 0
@@ -181,7 +185,7 @@ export PATH=$tools:$PATH
 
 build=$cache/build-$arch-$key
 stage=$cache/stage-$arch-$key
-rm -rf "$build" "$stage"
+rm -rf --one-file-system "$build" "$stage"
 mkdir -p "$build"
 cd "$build"
 echo "Configuring Qt for $triple in $build" >&2
@@ -201,6 +205,6 @@ make install INSTALL_ROOT="$stage" >install.log 2>&1
 touch "$stage$prefix/.complete"
 mv "$stage$prefix" "$prefix"
 cd /
-rm -rf "$build" "$stage"
+rm -rf --one-file-system "$build" "$stage"
 echo "  Qt for $triple ready in $((SECONDS - start)) s" >&2
 echo "$prefix"

@@ -1,3 +1,8 @@
+# shellcheck shell=bash
+# The script that sources this, after wine-card-lib.sh, sets cardir,
+# standin, card_env, wait_limit and the rest that wine-card-lib.sh reads.
+# shellcheck disable=SC2154
+
 # How the card finds the chat link library when none lies beside it, played
 # from outside as a player meets it: sourced by scripts/wine/wine-card-checks.sh
 # (64-bit Wine) and scripts/emulated-pc/i386-card-checks.sh (the players'
@@ -70,7 +75,7 @@ tell_standin_state() {
 
 stop_standin_client() {
     $loader taskkill /im "$(basename "$standin")" >/dev/null 2>&1 || fail "taskkill could not close the stand-in client"
-    wait "$standin_job" || true
+    wait_for_exit "$standin_job" || true
     wait_for_windows "$standin_caption" 0 || fail "the stand-in chat client did not close"
 }
 
@@ -90,7 +95,10 @@ start_card_on_its_own() {
 get_runners_fills_slots() {
     local area slots before after
     area=$(client_area)
+    # green_share (wine-card-lib.sh) crops from the window's inside here.
+    # shellcheck disable=SC2034
     left=$(cut -d+ -f2 <<<"$area")
+    # shellcheck disable=SC2034
     top=$(cut -d+ -f3 <<<"$area")
     slots=$(span_of Runner_1 Runner_20)
     before=$(green_share "$slots")
@@ -109,12 +117,12 @@ get_runners_fills_slots() {
 # dialog's places. Wine sends keys where the X server's focus is, and that
 # stays wherever the last click went until a window takes it.
 click_into_dialog() {
-    local inside_w inside_h geometry w h x y
+    local inside_w inside_h geometry h x y
     read -r inside_w inside_h <<<"$facts_inside"
     geometry=$(xwininfo -root -tree | grep -F "\"${1:-$caption}\": (" |
         grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+' | grep -v "^${inside_w}x$inside_h+" | head -1)
     [ -n "$geometry" ] || fail "no dialog ${1:-over the card} to click"
-    IFS='x+' read -r w h x y <<<"$geometry"
+    IFS='x+' read -r _ h x y <<<"$geometry"
     if [ -n "${1:-}" ]; then
         click_at $((x + 12)) $((y + h - 12))
     else

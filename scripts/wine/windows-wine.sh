@@ -22,11 +22,11 @@ cd "$(dirname "$0")/../.."
 
 arch=x86_64
 triple=$arch-w64-mingw32
-ensure_packages $(wine_packages)
+ensure_packages "$(wine_packages)"
 
 qt=$(scripts/windows-package/windows-qt.sh $arch)
 loader=/usr/lib/wine/wine64
-build=build-wine64
+build="build-wine64"
 cmake -S . -B $build -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-$arch.cmake -DCMAKE_PREFIX_PATH="$qt" \
     -DRACECARD_QT_MAJOR=5 -DRACECARD_BUILD_BENCH=OFF \
@@ -41,9 +41,10 @@ gcc_dir=$(dirname "$($triple-g++-posix -print-libgcc-file-name)")
 # Where the programs find the Qt and MinGW DLLs and Qt's plugins, and the
 # fonts the offscreen platform draws with, as on Linux.
 # Wine passes a variable named QT_... on only when it is given as WINEQT_...
-export WINEPATH="$(winpath "$qt/bin");$(winpath "$gcc_dir");$(winpath /usr/$triple/lib)"
-export WINEQT_PLUGIN_PATH=$(winpath "$qt/plugins")
-export WINEQT_QPA_FONTDIR=$(winpath /usr/share/fonts/truetype/liberation)
+WINEPATH="$(winpath "$qt/bin");$(winpath "$gcc_dir");$(winpath /usr/$triple/lib)"
+WINEQT_PLUGIN_PATH=$(winpath "$qt/plugins")
+WINEQT_QPA_FONTDIR=$(winpath /usr/share/fonts/truetype/liberation)
+export WINEPATH WINEQT_PLUGIN_PATH WINEQT_QPA_FONTDIR
 # Wine's desktop belongs to its server, which outlives its last program by
 # a few seconds: a server started without a display (wineboot's) or on an
 # earlier virtual screen must be gone before the next screen comes.

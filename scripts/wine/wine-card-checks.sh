@@ -34,6 +34,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 # The helpers that start, look at, click and close the card.
+# shellcheck source=scripts/wine/wine-card-lib.sh
 . "$(dirname "$0")/wine-card-lib.sh"
 
 set_dpi 96
@@ -120,6 +121,7 @@ if [ -n "$package" ]; then
 
     # The same zip's card, started as a player starts it, with nothing from
     # the build tree or the environment.
+    # shellcheck source=scripts/wine/link-library-checks.sh
     . "$(dirname "$0")/link-library-checks.sh"
     cardir=$(dirname "$practice")
     card_env=(-u WINEPATH -u WINEQT_PLUGIN_PATH -u WINEQT_QPA_FONTDIR WADAPI_PACE=0 WADAPI_SEED=5 WADAPI_ECHO=0)

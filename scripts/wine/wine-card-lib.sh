@@ -1,3 +1,8 @@
+# shellcheck shell=bash
+# The script that sources this sets loader, work and the window facts
+# file these helpers read.
+# shellcheck disable=SC2154
+
 # Helpers that start racecard.exe under Wine on an X display, look at its
 # window, click it and close it, as a player would. Sourced by
 # scripts/wine/wine-card-checks.sh (64-bit Wine here),
@@ -24,6 +29,7 @@ fail() {
 }
 
 [ -f "${facts:-}" ] || fail "no window facts in ${facts:-(facts unset)}"
+# shellcheck source=/dev/null
 . "$facts"
 caption=$facts_caption
 
@@ -75,14 +81,20 @@ set_dpi() {
     $loader reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$1" /f >/dev/null 2>&1
 }
 
-# start_screen_and_wine DISPLAY: a 1024x768 virtual screen on DISPLAY, and
+# start_screen_and_wine: a 1024x768 virtual screen on a display that no
+# other X server holds (Xvfb picks it and says which once it is ready), and
 # Wine's server up through a first program on it, at 96 dots per inch. A
 # program that crashes prints its backtrace and ends, instead of waiting on
 # Wine's crash dialog, which nobody here can close.
 start_screen_and_wine() {
-    Xvfb "$1" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-    export DISPLAY=$1
-    for _ in $(seq 60); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.5; done
+    local said
+    said=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$said" >/dev/null 2>&1 &
+    for _ in $(seq 60); do [ -s "$said" ] && break; sleep 0.5; done
+    [ -s "$said" ] || fail "Xvfb did not start"
+    DISPLAY=:$(head -n 1 "$said")
+    export DISPLAY
+    rm -f "$said"
     xdpyinfo >/dev/null 2>&1 || fail "Xvfb did not start"
     wineserver -p
     $loader cmd /c exit 0 || fail "Wine did not start"
@@ -129,12 +141,25 @@ start_card() {
     sleep $((2 * settle)) # let it finish painting
 }
 
+# wait_for_exit PID: waits at most wait_limit seconds for that program of
+# this shell's to end, and returns its exit status; one that outlives the
+# limit fails the check. (A program that has ended stays a zombie until it
+# is waited for, so ps tells running from ended.)
+wait_for_exit() {
+    local deadline=$((SECONDS + wait_limit))
+    while ps -o stat= -p "$1" 2>/dev/null | grep -qv '^Z'; do
+        [ "$SECONDS" -lt "$deadline" ] || fail "a program (process $1) did not end within $wait_limit s"
+        sleep 0.5
+    done
+    wait "$1"
+}
+
 # wait_for_card_end: waits for the card's windows to go and its program to
 # end, and wants exit status 0.
 wait_for_card_end() {
     local status=0
     wait_for_windows "$caption" 0 || fail "racecard.exe did not close"
-    wait "$card" || status=$?
+    wait_for_exit "$card" || status=$?
     [ "$status" -eq 0 ] || fail "racecard.exe ended with exit status $status after a normal close"
 }
 
