@@ -220,3 +220,87 @@ check_located_in_the_file_dialog() {
     close_card
     expect_remembered "$chosen/wadapi.dll"
 }
+
+# nothing_loaded WHEN: the card's question or notice answered by Escape (No
+# to a question; a notice closes) until the card stands alone, then Get
+# Runners clicked: with no library loaded it reads nothing, and the runner
+# slots stay the window's pale green. RACECARD_WINE_SHOTS=DIR keeps the
+# screen with the card's dialog, as shot_NAME.png.
+nothing_loaded() {
+    local try area slots before after
+    [ -z "${RACECARD_WINE_SHOTS:-}" ] || {
+        import -window root "$RACECARD_WINE_SHOTS/shot_${2:-dialog}.png"
+    }
+    for try in 1 2 3; do
+        count_windows "$caption"
+        [ "$count" -gt 1 ] || break
+        sleep "$settle"
+        click_into_dialog
+        xdotool key Escape
+        sleep $((2 * settle))
+    done
+    count_windows "$caption"
+    [ "$count" -eq 1 ] || fail "$1: the card's question or notice did not close on Escape"
+    area=$(client_area)
+    # shellcheck disable=SC2034
+    left=$(cut -d+ -f2 <<<"$area")
+    # shellcheck disable=SC2034
+    top=$(cut -d+ -f3 <<<"$area")
+    slots=$(span_of Runner_1 Runner_20)
+    before=$(green_share "$slots")
+    click_on GetRunners
+    sleep "$settle"
+    client_area >/dev/null
+    after=$(green_share "$slots")
+    ((after + 2 >= before)) ||
+        fail "$1: Get Runners read a chat although no library may be loaded ($before % pale green before, $after % after)"
+    echo "   $1: nothing loaded (the runner slots $after % pale green after Get Runners)"
+}
+
+# start_card_from FOLDER: racecard.exe from the card's folder, started with
+# FOLDER as its working folder, where it keeps RaceCard.ini.
+start_card_from() {
+    (cd "$1" && exec env "${card_env[@]}" $loader "$cardir/racecard.exe" >>"$card_output" 2>&1) &
+    # close_card (wine-card-lib.sh) waits for this program.
+    # shellcheck disable=SC2034
+    card=$!
+    wait_for_windows "$caption" 1 at-least || fail "racecard.exe showed no window"
+    sleep $((2 * settle))
+}
+
+# check_changed_library_asked: the remembered library, one byte longer
+# since it was remembered, is asked about at the next start, and nothing
+# loads when the answer is No. The byte goes again afterwards.
+check_changed_library_asked() {
+    echo "-- the remembered library changed since it was remembered"
+    [ -n "$(remembered_library)" ] || fail "nothing remembered to change"
+    printf 'x' >>"$client_dir/wadapi.dll"
+    start_card "$cardir" "${card_env[@]}"
+    wait_for_windows "$caption" 2 || fail "the card did not ask about the remembered library that changed"
+    nothing_loaded "the changed library, No" changed
+    close_card
+    truncate -s -1 "$client_dir/wadapi.dll"
+}
+
+# check_untrusted_starts: started from a folder that holds a wadapi.dll,
+# with none beside the card, the card loads nothing and tells why in a
+# notice: with no RaceCard.ini, and with RaceCard.ini naming the library by
+# a drive and no folder ("Z:wadapi.dll"), then by its path without the drive.
+check_untrusted_starts() {
+    echo "-- started from a folder holding wadapi.dll, none beside the card"
+    local from=$work/started-from ini name
+    mkdir -p "$from"
+    cp "$cardir/Practice/wadapi.dll" "$from/"
+    for ini in "" "Z:wadapi.dll" "$from/wadapi.dll"; do
+        rm -f "$from/RaceCard.ini"
+        name=${ini:-no RaceCard.ini}
+        [ -z "$ini" ] || {
+            printf '[Link]\r\nLibrary=%s\r\n' "$ini" >"$from/RaceCard.ini"
+            name="RaceCard.ini naming $ini"
+        }
+        start_card_from "$from"
+        wait_for_windows "$caption" 2 || fail "$name: the card told nothing"
+        nothing_loaded "$name" "untrusted_$(tr -c 'A-Za-z0-9' _ <<<"${ini:-none}")"
+        close_card
+    done
+}

@@ -5,7 +5,8 @@
 #   - without wadapi.dll it says so when it starts;
 #   - with the practice wadapi.dll it opens where DazaRovu.ini says, its
 #     inside the size its layout gives at 96 dpi and at 144 dpi, and a
-#     click on Get Runners fills the runner slots;
+#     click on Get Runners fills the runner slots; a bet typed, sent, and
+#     Send again answered No reaches the host once and is recorded once;
 #   - closing it writes DazaRovu.ini in the folder it runs in, and the
 #     program ends with exit status 0 after every close;
 #   - given the 64-bit package, its practice launcher Practice.exe, started
@@ -13,7 +14,10 @@
 #     the race card and the practice chat room from the zip's own files;
 #   - from that package, with no wadapi.dll beside racecard.exe, the card
 #     finds the library beside a running stand-in chat client and asks, or
-#     is shown it in Windows' file dialog (scripts/wine/link-library-checks.sh).
+#     is shown it in Windows' file dialog, and loads nothing when that
+#     library has changed since it was remembered and the player says No, nor
+#     from its working folder, named or not by RaceCard.ini without a full
+#     path (scripts/wine/link-library-checks.sh).
 #
 #   scripts/wine/wine-card-checks.sh BIN_DIR WINE_LOADER FACTS [PACKAGE.zip STANDIN.exe]
 #
@@ -53,7 +57,9 @@ mkdir "$work/card"
 cp "$bin/racecard.exe" "$bin/wadapi.dll" "$work/card/"
 # Left 3000 and top 1500 twips: 200 and 100 pixels.
 printf '[Corvenna Race Card Program]\r\n 1500\r\n 3000\r\n\r\n' >"$work/card/DazaRovu.ini"
-start_card "$work/card" WADAPI_PACE=0 WADAPI_SEED=5 WADAPI_ECHO=0
+# The practice host's log of the private messages it got, as Windows names it.
+esp_log=$work/esp.log
+start_card "$work/card" WADAPI_PACE=0 WADAPI_SEED=5 WADAPI_ECHO=0 "WADAPI_ESP_LOG=Z:${esp_log//\//\\}"
 count_windows "$caption"
 [ "$count" -eq 1 ] || fail "a notice showed although wadapi.dll is there"
 area=$(client_area)
@@ -84,6 +90,40 @@ echo "   colours in the runner slots: $before before Get Runners, $after after"
     convert "$work/screen.png" -crop "$inside+$left+$top" +repage "$shot_out"
     echo "   screenshot: $shot_out"
 }
+
+# A bet as a player types it: a click in the amount field, 12.50, Tab,
+# runner 3, Tab, Each Way, Tab to Add, Space; then Send, and Send again
+# once the host has both, answered No (the default) by Return: the host
+# must get each bet once, and the record of bets must hold each once.
+click_on BetAmount
+xdotool type --delay 100 '12.50'
+xdotool key --delay 200 Tab 3 Tab
+xdotool type --delay 100 'Each Way'
+xdotool key --delay 200 Tab space
+sleep "$settle"
+click_on SendBet
+deadline=$((SECONDS + wait_limit))
+until [ "$(grep -c 'Bet 12 on 3' "$esp_log" 2>/dev/null)" = 2 ]; do
+    [ "$SECONDS" -lt "$deadline" ] || fail "the host did not get 'Bet 12 on 3 Win' and 'Bet 12 on 3 Place': $(cat "$esp_log" 2>/dev/null)"
+    sleep 1
+done
+click_on SendBet
+wait_for_windows "$caption" 2 || fail "Send with every bet gone asked nothing before sending them again"
+sleep "$settle"
+click_into_dialog
+xdotool key Return
+wait_for_windows "$caption" 1 || fail "the question whether to send again stayed after Return"
+sleep $((2 * settle))
+tr -d '\r' <"$esp_log" | sed 's/^/   host got: /'
+[ "$(wc -l <"$esp_log")" -eq 2 ] && [ -z "$(sort "$esp_log" | uniq -d)" ] ||
+    fail "after Send again answered No the host got a bet twice"
+record=$work/card/RaceCardBets.txt
+[ -f "$record" ] || fail "no record of bets, RaceCardBets.txt, beside the card"
+tr -d '\r' <"$record" | sed 's/^/   recorded: /'
+[ "$(grep -c 'Bet 12 on 3 .*sent$' <(tr -d '\r' <"$record"))" -eq 2 ] && [ "$(wc -l <"$record")" -eq 2 ] ||
+    fail "the record of bets does not hold each bet once as sent"
+echo "   Send again answered No: each bet went to the host once, and is recorded once"
+
 stamp=$work/card/started
 touch "$stamp"
 sleep 1
@@ -127,6 +167,8 @@ if [ -n "$package" ]; then
     card_env=(-u WINEPATH -u WINEQT_PLUGIN_PATH -u WINEQT_QPA_FONTDIR WADAPI_PACE=0 WADAPI_SEED=5 WADAPI_ECHO=0)
     check_asked_beside_the_client
     check_remembered_without_asking
+    check_changed_library_asked
+    check_untrusted_starts
     check_located_in_the_file_dialog
 fi
 echo "racecard.exe under Wine: all checks passed"
