@@ -329,6 +329,12 @@ void TestMainWindow::missingLinkIsToldOnce()
     // Asked for again, the warning still leaves one notice, not two.
     w.warnIfLinkMissing();
     QCOMPARE(noticesShown(), 1);
+    // Escape closes it, Locate button and all: the checks from outside
+    // close it so, as a keyboard player does.
+    for (QMessageBox *notice : w.findChildren<QMessageBox *>(QStringLiteral("LinkMissing")))
+        if (notice->isVisible())
+            QTest::keyClick(notice, Qt::Key_Escape);
+    QCOMPARE(noticesShown(), 0);
 }
 
 void TestMainWindow::unsavedPreferencesAreToldOnce()
