@@ -58,10 +58,15 @@ void replaceOrInsert(QList<Bet> &bets, const Bet &bet, QStringList &held)
     bets.insert(at, bet);
 }
 
-// What one bet adds to the total: a type containing "Each" counts twice.
-double stakeOf(const Bet &bet)
+// What one bet adds to a sum: a type containing "Each" counts twice. The
+// amount is added once and then again, not doubled first: with amounts
+// near the edge of a double's precision the two round differently, and the
+// total must be the one the total rule gives.
+void addStake(double &sum, const Bet &bet)
 {
-    return find(bet.type, u"Each") > 0 ? 2 * bet.amount : bet.amount;
+    sum += bet.amount;
+    if (find(bet.type, u"Each") > 0)
+        sum += bet.amount;
 }
 
 // nullopt when the sum overflows.
@@ -69,7 +74,7 @@ std::optional<double> totalOf(const QList<Bet> &bets)
 {
     double total = 0;
     for (const Bet &bet : bets)
-        total += stakeOf(bet);
+        addStake(total, bet);
     if (!std::isfinite(total))
         return std::nullopt;
     return total;
@@ -166,9 +171,9 @@ void BetBook::recordTry(const Bet &tried, BetState state, const QString &host, c
         }
     }
     if (state == BetState::Sent)
-        sentTotal_ += stakeOf(tried);
+        addStake(sentTotal_, tried);
     else if (state == BetState::Unanswered)
-        unansweredTotal_ += stakeOf(tried);
+        addStake(unansweredTotal_, tried);
 }
 
 QString BetBook::sentTotalText() const
