@@ -231,15 +231,20 @@ nothing_loaded() {
     [ -z "${RACECARD_WINE_SHOTS:-}" ] || {
         import -window root "$RACECARD_WINE_SHOTS/shot_${2:-dialog}.png"
     }
-    for try in 1 2 3; do
+    # A No to a question brings the notice a moment later: the card counts
+    # as alone only when it still is after another moment.
+    for try in 1 2 3 4; do
         count_windows "$caption"
-        [ "$count" -gt 1 ] || break
+        if [ "$count" -eq 1 ]; then
+            sleep $((2 * settle))
+            count_windows "$caption"
+            [ "$count" -gt 1 ] || break
+        fi
         sleep "$settle"
         click_into_dialog
         xdotool key Escape
         sleep $((2 * settle))
     done
-    count_windows "$caption"
     [ "$count" -eq 1 ] || fail "$1: the card's question or notice did not close on Escape"
     area=$(client_area)
     # shellcheck disable=SC2034

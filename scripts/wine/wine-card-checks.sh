@@ -120,7 +120,7 @@ tr -d '\r' <"$esp_log" | sed 's/^/   host got: /'
 record=$work/card/RaceCardBets.txt
 [ -f "$record" ] || fail "no record of bets, RaceCardBets.txt, beside the card"
 tr -d '\r' <"$record" | sed 's/^/   recorded: /'
-[ "$(grep -c 'Bet 12 on 3 .*sent$' <(tr -d '\r' <"$record"))" -eq 2 ] && [ "$(wc -l <"$record")" -eq 2 ] ||
+[ "$(tr -d '\r' <"$record" | grep -c $'\tBet 12 on 3 [A-Za-z]*\tsent$')" -eq 2 ] && [ "$(wc -l <"$record")" -eq 2 ] ||
     fail "the record of bets does not hold each bet once as sent"
 echo "   Send again answered No: each bet went to the host once, and is recorded once"
 
