@@ -38,8 +38,17 @@ QStringList recordLines(const QDir &folder)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     QStringList lines;
+    // Each line ends as the system ends lines, so Notepad shows it whole.
+#ifdef Q_OS_WIN
+    const QString lineEnd = QStringLiteral("\r\n");
+#else
+    const QString lineEnd = QStringLiteral("\n");
+#endif
+    const QString text = QString::fromUtf8(file.readAll());
+    if (!text.isEmpty() && !text.endsWith(lineEnd))
+        return {QStringLiteral("the last line has no line end")};
     const QRegularExpression time(QStringLiteral("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d\t"));
-    for (const QString &line : QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+    for (const QString &line : text.split(lineEnd, Qt::SkipEmptyParts)) {
         const QRegularExpressionMatch match = time.match(line);
         lines << (match.hasMatch() ? line.mid(match.capturedLength()) : QStringLiteral("no time: ") + line);
     }
