@@ -40,6 +40,10 @@ trap 'rm -rf "$work"' EXIT
 # The helpers that start, look at, click and close the card.
 # shellcheck source=scripts/wine/wine-card-lib.sh
 . "$(dirname "$0")/wine-card-lib.sh"
+# How the card finds the link library, and click_into_dialog for its
+# questions.
+# shellcheck source=scripts/wine/link-library-checks.sh
+. "$(dirname "$0")/link-library-checks.sh"
 
 set_dpi 96
 
@@ -161,8 +165,6 @@ if [ -n "$package" ]; then
 
     # The same zip's card, started as a player starts it, with nothing from
     # the build tree or the environment.
-    # shellcheck source=scripts/wine/link-library-checks.sh
-    . "$(dirname "$0")/link-library-checks.sh"
     cardir=$(dirname "$practice")
     card_env=(-u WINEPATH -u WINEQT_PLUGIN_PATH -u WINEQT_QPA_FONTDIR WADAPI_PACE=0 WADAPI_SEED=5 WADAPI_ECHO=0)
     check_asked_beside_the_client
