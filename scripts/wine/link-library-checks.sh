@@ -88,12 +88,11 @@ start_card_on_its_own() {
     [ "$count" -eq 1 ] || fail "$1: the card showed $count windows, not its window alone"
 }
 
-# get_runners_fills_slots WHEN: Get Runners clicked once leaves the runner
-# slots mostly in the practice runners' colours rather than the window's
-# pale green; the practice host at pace 0 lists its field in the first
-# reply.
-get_runners_fills_slots() {
-    local area slots before after
+# green_around_get_runners: Get Runners clicked once; sets the caller's
+# `before` and `after` to the per cent of the runner slots that show the
+# window's pale green before and after it.
+green_around_get_runners() {
+    local area slots
     area=$(client_area)
     # green_share (wine-card-lib.sh) crops from the window's inside here.
     # shellcheck disable=SC2034
@@ -105,6 +104,15 @@ get_runners_fills_slots() {
     click_on GetRunners
     client_area >/dev/null
     after=$(green_share "$slots")
+}
+
+# get_runners_fills_slots WHEN: Get Runners clicked once leaves the runner
+# slots mostly in the practice runners' colours rather than the window's
+# pale green; the practice host at pace 0 lists its field in the first
+# reply.
+get_runners_fills_slots() {
+    local before after
+    green_around_get_runners
     ((after + 10 < before)) ||
         fail "$1: Get Runners filled no runner slots ($before % pale green before, $after % after)"
     echo "   $1: Get Runners read the practice chat ($before % pale green in the runner slots before, $after % after)"
@@ -227,7 +235,7 @@ check_located_in_the_file_dialog() {
 # slots stay the window's pale green. RACECARD_WINE_SHOTS=DIR keeps the
 # screen with the card's dialog, as shot_NAME.png.
 nothing_loaded() {
-    local try area slots before after
+    local try before after
     [ -z "${RACECARD_WINE_SHOTS:-}" ] || {
         import -window root "$RACECARD_WINE_SHOTS/shot_${2:-dialog}.png"
     }
@@ -246,17 +254,7 @@ nothing_loaded() {
         sleep $((2 * settle))
     done
     [ "$count" -eq 1 ] || fail "$1: the card's question or notice did not close on Escape"
-    area=$(client_area)
-    # shellcheck disable=SC2034
-    left=$(cut -d+ -f2 <<<"$area")
-    # shellcheck disable=SC2034
-    top=$(cut -d+ -f3 <<<"$area")
-    slots=$(span_of Runner_1 Runner_20)
-    before=$(green_share "$slots")
-    click_on GetRunners
-    sleep "$settle"
-    client_area >/dev/null
-    after=$(green_share "$slots")
+    green_around_get_runners
     ((after + 2 >= before)) ||
         fail "$1: Get Runners read a chat although no library may be loaded ($before % pale green before, $after % after)"
     echo "   $1: nothing loaded (the runner slots $after % pale green after Get Runners)"
