@@ -63,6 +63,46 @@ windows_package_packages() {
 accessibility_packages() {
     echo "$(qt_packages)" fonts-liberation xvfb xauth dbus at-spi2-core python3 python3-pyatspi xdotool
 }
+# on_virtual_screen WxHxD COMMAND...: runs COMMAND on a virtual screen of
+# its own and returns its status. Xvfb itself picks a display whose sockets
+# no other X server holds, and says which once it takes connections:
+# choosing by the lock files in /tmp alone can land on a display that an X
+# server out of this /tmp's sight answers, with another cookie. What Xvfb
+# said is shown when it does not start or COMMAND fails.
+on_virtual_screen() {
+    local screen=$1 said log xvfb status=0
+    shift
+    said=$(mktemp)
+    log=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$said" >"$log" 2>&1 &
+    xvfb=$!
+    for _ in $(seq 120); do
+        [ -s "$said" ] && break
+        kill -0 "$xvfb" 2>/dev/null || break
+        sleep 0.5
+    done
+    if [ ! -s "$said" ]; then
+        echo "Xvfb did not start:" >&2
+        cat "$log" >&2
+        kill "$xvfb" 2>/dev/null || true
+        rm -f "$said" "$log"
+        return 1
+    fi
+    (
+        DISPLAY=:$(head -n 1 "$said")
+        export DISPLAY
+        unset XAUTHORITY
+        "$@"
+    ) || status=$?
+    kill "$xvfb" 2>/dev/null || true
+    wait "$xvfb" 2>/dev/null || true
+    if [ "$status" -ne 0 ] && [ -s "$log" ]; then
+        echo "What Xvfb said:" >&2
+        cat "$log" >&2
+    fi
+    rm -f "$said" "$log"
+    return "$status"
+}
 # The Wine suite and the outside checks of racecard.exe: the 64-bit
 # compiler and Wine, the virtual screen, xwininfo, ImageMagick and xdotool
 # to look and click, and zip for the 64-bit package.

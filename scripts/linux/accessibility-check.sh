@@ -26,5 +26,5 @@ export QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 QT_QPA_PLATFORM=xcb WADAPI_PACE=0 WADA
 unset WADAPI_CHAT_FILE WADAPI_ECHO
 # The build writes the window's facts, whose caption the check finds the
 # window by.
-xvfb-run -a -s '-screen 0 1024x768x24' dbus-run-session -- /usr/bin/python3 "$check" "$dir/bin/racecard" \
+on_virtual_screen 1024x768x24 dbus-run-session -- /usr/bin/python3 "$check" "$dir/bin/racecard" \
     "$dir/window-facts.sh"

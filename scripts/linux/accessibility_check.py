@@ -315,7 +315,14 @@ def main(racecard, facts):
     esp_log = os.path.abspath("esp.log")
     card = subprocess.Popen([racecard], env=dict(os.environ, WADAPI_ESP_LOG=esp_log))
     try:
-        window = wait_for("the race card's window on the accessibility bus", card_window)
+        def card_window_while_running():
+            # A card that ended (no display, a crash) is said at once, not
+            # after the whole wait.
+            if card.poll() is not None:
+                raise AssertionError("the race card ended before its window came, status %d" % card.returncode)
+            return card_window()
+
+        window = wait_for("the race card's window on the accessibility bus", card_window_while_running)
         print("== The window as it opens")
         print_tree(window)
         check_names(window)

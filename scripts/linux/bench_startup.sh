@@ -14,8 +14,9 @@
 # machine's load; peak memory does not.
 #
 # All run on the platform plugin in QT_QPA_PLATFORM, offscreen by default;
-# QT_QPA_PLATFORM=xcb runs them on a real X server (under xvfb-run when there
-# is no display). Each runs in an empty folder, as on a first start.
+# QT_QPA_PLATFORM=xcb runs them on a real X server (on a virtual screen of
+# its own when there is no display). Each runs in an empty folder, as on a
+# first start.
 #
 # BENCH_INSTRUCTIONS=1 also counts, under valgrind's callgrind, the
 # instructions each program runs up to its first paint: a figure that stays
@@ -33,7 +34,8 @@ instructions=${BENCH_INSTRUCTIONS:-0}
 ensure_packages cmake ninja-build g++ "$(qt_packages)" fonts-liberation "${extra[@]}"
 
 if [ "$platform" = xcb ] && [ -z "${DISPLAY:-}" ] && [ -z "${BENCH_UNDER_XVFB:-}" ]; then
-    exec env BENCH_UNDER_XVFB=1 xvfb-run -a "$0" "$@"
+    on_virtual_screen 1024x768x24 env BENCH_UNDER_XVFB=1 "$0" "$@"
+    exit
 fi
 
 dir=build-bench-qt$RACECARD_QT_MAJOR

@@ -68,7 +68,7 @@ echo "=== the suite under Wine"
 # the tests start side by side: in a fresh prefix the first start is slow,
 # and a test started meanwhile could end before it began, without a word
 # (WINEDEBUG=-all keeps Wine quiet).
-xvfb-run -a -s '-screen 0 1280x1024x24' bash -c '
+on_virtual_screen 1280x1024x24 bash -c '
     /usr/lib/wine/wineserver64 -p >/dev/null 2>&1 && "$0" cmd /c exit 0 && exec "$@"' \
     $loader ctest --test-dir $build --no-tests=error --output-on-failure --parallel "$(nproc)" "$@"
 
@@ -83,5 +83,5 @@ export RACECARD_WINE_SCREENSHOT
 # and the stand-in chat client for the link library checks.
 window_facts "$build/window-facts.sh"
 chat_client_standin $arch "$build/chat-client-standin.exe"
-xvfb-run -a -s '-screen 0 1280x1024x24' scripts/wine/wine-card-checks.sh "$build/bin" "$loader" "$build/window-facts.sh" \
+on_virtual_screen 1280x1024x24 scripts/wine/wine-card-checks.sh "$build/bin" "$loader" "$build/window-facts.sh" \
     "$build/racecard-win64.zip" "$build/chat-client-standin.exe"
