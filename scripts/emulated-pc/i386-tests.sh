@@ -87,7 +87,14 @@ run_test() {
     failed+=("$name")
     case $status in
     0) printf '   FAILED  %-22s %4d s, faulted: %s\n' "$name" $((SECONDS - began)) "$fault" ;;
-    124 | 137) printf '   FAILED  %-22s %4d s, stopped after its %d s\n' "$name" $((SECONDS - began)) "$limit" ;;
+    124) printf '   FAILED  %-22s %4d s, stopped after its %d s\n' "$name" $((SECONDS - began)) "$limit" ;;
+    137)
+        # Killed outright: by timeout's second signal, or by something else
+        # in the PC; the kernel says so if it ran short of memory.
+        printf '   FAILED  %-22s %4d s, killed (its limit %d s)\n' "$name" $((SECONDS - began)) "$limit"
+        dmesg 2>/dev/null | grep -iE 'out of memory|killed process|oom' | tail -n 5 | sed 's/^/      kernel: /'
+        free -m 2>/dev/null | sed 's/^/      memory: /'
+        ;;
     *) printf '   FAILED  %-22s %4d s, exit status %d\n' "$name" $((SECONDS - began)) "$status" ;;
     esac
     sed 's/^/      | /' "$share/logs/$name.log"
