@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
-# Start-up of the race card against the least a Qt window with text costs:
-# for each, the time from starting the process to the first paint of its
-# window, and the peak memory by then; then the ratios. The goal is the card
-# at most 1.10 times a plain window with one label (bench_startup_label) on
-# both. It prints figures and never fails on them.
+# Start-up of the race card against plain windows: for each, the time from
+# starting the process to the first paint of its window, and the peak
+# memory by then; then the ratios. The goal is the card at most 1.10 times
+# a plain window with the same controls (bench_startup_controls, made from
+# the same layout table with nothing behind it) on both: what the card does
+# at start-up beyond showing its controls (the link library looked for and
+# judged, the settings read, the panels) stays light. It prints figures and
+# never fails on them.
 #
 #   scripts/linux/bench_startup.sh [RUNS]   # RUNS of each, in turn (default 21)
 #
-# The label window loads the font system, as any window with text does, so
-# the card's figures against it show what the card's own controls cost. A
+# A plain window with one label (bench_startup_label) loads the font
+# system, as any window with text does, so the card's figures against it
+# show what the card's controls cost on top of that. A
 # plain window without text (bench_startup_minimal) is measured as well, for
 # what the font system itself costs. Time is wall clock and so follows the
 # machine's load; peak memory does not.
@@ -41,7 +45,7 @@ fi
 dir=build-bench-qt$RACECARD_QT_MAJOR
 build_tree "$dir" Release -DRACECARD_BUILD_TESTS=OFF >/dev/null
 bin=$PWD/$dir/bin
-programs=(card minimal label)
+programs=(card minimal label controls)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -98,15 +102,17 @@ for p in "${programs[@]}"; do
         'BEGIN { printf "%-9s %11.1f ms %11d kB\n", p, us / 1000, kb }'
 done
 echo
-for base in label minimal; do
+for base in controls label minimal; do
     awk -v base="$base" -v a="$(median 1 card)" -v b="$(median 1 "$base")" \
         -v c="$(median 2 card)" -v d="$(median 2 "$base")" \
-        'BEGIN { printf "card / %-8s time %.2f, memory %.2f\n", base ":", a / b, c / d }'
+        'BEGIN { printf "card / %-9s time %.2f, memory %.2f\n", base ":", a / b, c / d }'
 done
-echo "goal: card / label at most 1.10 on both"
+echo "goal: card / controls at most 1.10 on both"
 if [ "$instructions" = 1 ]; then
     card=$(instructions card)
+    controls=$(instructions controls)
     label=$(instructions label)
-    awk -v a="$card" -v b="$label" 'BEGIN {
-        printf "\ninstructions to first paint: card %.1f M, label %.1f M, card / label %.2f\n", a / 1e6, b / 1e6, a / b }'
+    awk -v a="$card" -v c="$controls" -v b="$label" 'BEGIN {
+        printf "\ninstructions to first paint: card %.1f M, controls %.1f M, label %.1f M\n", a / 1e6, c / 1e6, b / 1e6
+        printf "card / controls %.2f, card / label %.2f\n", a / c, a / b }'
 fi
