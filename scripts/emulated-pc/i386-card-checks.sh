@@ -195,8 +195,7 @@ slots=$(span_of Runner_1 Runner_20)
 slots_before=$(green_share "$slots")
 click_on GetRunners
 grep -q 'ready to accept your bets' "$chat" || fail "the host did not call for bets: $(tail -3 "$chat")"
-client_area >/dev/null
-slots_after=$(green_share "$slots")
+slots_after=$(green_share_when_filled "$slots" "$slots_before")
 echo "   pale green where the runner slots are: $slots_before % before Get Runners, $slots_after % after"
 ((slots_after + 10 < slots_before)) || fail "Get Runners filled no runner slots"
 

@@ -88,9 +88,11 @@ start_card_on_its_own() {
     [ "$count" -eq 1 ] || fail "$1: the card showed $count windows, not its window alone"
 }
 
-# green_around_get_runners: Get Runners clicked once; sets the caller's
-# `before` and `after` to the per cent of the runner slots that show the
-# window's pale green before and after it.
+# green_around_get_runners [filled]: Get Runners clicked once; sets the
+# caller's `before` and `after` to the per cent of the runner slots that
+# show the window's pale green before and after it. With `filled`, `after`
+# is looked at until the slots fill, up to wait_limit; without, once, for
+# a click that must fill nothing.
 green_around_get_runners() {
     local area slots
     area=$(client_area)
@@ -102,8 +104,12 @@ green_around_get_runners() {
     slots=$(span_of Runner_1 Runner_20)
     before=$(green_share "$slots")
     click_on GetRunners
-    client_area >/dev/null
-    after=$(green_share "$slots")
+    if [ "${1:-}" = filled ]; then
+        after=$(green_share_when_filled "$slots" "$before")
+    else
+        client_area >/dev/null
+        after=$(green_share "$slots")
+    fi
 }
 
 # get_runners_fills_slots WHEN: Get Runners clicked once leaves the runner
@@ -112,7 +118,7 @@ green_around_get_runners() {
 # reply.
 get_runners_fills_slots() {
     local before after
-    green_around_get_runners
+    green_around_get_runners filled
     ((after + 10 < before)) ||
         fail "$1: Get Runners filled no runner slots ($before % pale green before, $after % after)"
     echo "   $1: Get Runners read the practice chat ($before % pale green in the runner slots before, $after % after)"

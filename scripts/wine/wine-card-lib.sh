@@ -188,6 +188,23 @@ green_share() {
         -fill white -opaque '#C0FFC0' -fill black +opaque white -format '%[fx:int(100*mean)]' info:
 }
 
+# green_share_when_filled SPAN BEFORE: the pale green share of SPAN (as
+# green_share), looked at afresh each second until it is more than 10
+# points below BEFORE or wait_limit has passed: a loaded or slow machine
+# paints the runners late.
+green_share_when_filled() {
+    local deadline=$((SECONDS + wait_limit)) share
+    while :; do
+        client_area >/dev/null
+        share=$(green_share "$1")
+        if ((share + 10 < $2)) || [ "$SECONDS" -ge "$deadline" ]; then
+            break
+        fi
+        sleep 1
+    done
+    echo "$share"
+}
+
 # click_at X Y: a left click at screen pixels.
 click_at() {
     xdotool mousemove "$1" "$2" click 1
