@@ -208,14 +208,9 @@ details_after=$(crop_sum "$details")
 [ "$details_before" != "$details_after" ] || fail "a click on runner 3 showed no details"
 echo "   a click on runner 3 shows its details"
 
-# A bet as a player types it: a click in the amount field, 12.50, Tab,
-# runner 3, Tab, Each Way, Tab to Add, Space; then Send.
-click_on BetAmount
-xdotool type --delay 150 '12.50'
-xdotool key --delay 300 Tab 3 Tab
-xdotool type --delay 150 'Each Way'
-xdotool key --delay 300 Tab space
-sleep "$settle"
+# A bet typed as a player types it (12.50 each way on runner 3), slower
+# keys for the slow PC; then Send.
+type_each_way_bet 150
 client_area >/dev/null
 convert "$work/screen.png" -crop "$inside+$left+$top" +repage "$share/card.png"
 click_on SendBet

@@ -95,16 +95,11 @@ echo "   colours in the runner slots: $before before Get Runners, $after after"
     echo "   screenshot: $shot_out"
 }
 
-# A bet as a player types it: a click in the amount field, 12.50, Tab,
-# runner 3, Tab, Each Way, Tab to Add, Space; then Send, and Send again
-# once the host has both, answered No (the default) by Return: the host
-# must get each bet once, and the record of bets must hold each once.
-click_on BetAmount
-xdotool type --delay 100 '12.50'
-xdotool key --delay 200 Tab 3 Tab
-xdotool type --delay 100 'Each Way'
-xdotool key --delay 200 Tab space
-sleep "$settle"
+# A bet typed as a player types it (12.50 each way on runner 3); then
+# Send, and Send again once the host has both, answered No (the default)
+# by Return: the host must get each bet once, and the record of bets must
+# hold each once.
+type_each_way_bet 100
 click_on SendBet
 deadline=$((SECONDS + wait_limit))
 until [ "$(grep -c 'Bet 12 on 3' "$esp_log" 2>/dev/null)" = 2 ]; do

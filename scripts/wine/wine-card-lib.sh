@@ -205,6 +205,19 @@ green_share_when_filled() {
     echo "$share"
 }
 
+# type_each_way_bet DELAY: a bet as a player types it: a click in the
+# amount field, 12.50, Tab, runner 3, Tab, Each Way, Tab to Add, Space.
+# Letters go DELAY milliseconds apart; the keys that move between fields
+# twice that, for the focus to follow.
+type_each_way_bet() {
+    click_on BetAmount
+    xdotool type --delay "$1" '12.50'
+    xdotool key --delay $((2 * $1)) Tab 3 Tab
+    xdotool type --delay "$1" 'Each Way'
+    xdotool key --delay $((2 * $1)) Tab space
+    sleep "$settle"
+}
+
 # click_at X Y: a left click at screen pixels.
 click_at() {
     xdotool mousemove "$1" "$2" click 1
