@@ -21,7 +21,7 @@ SHELL := /bin/bash
 # Each step says what it runs.
 .SILENT:
 
-.PHONY: all packages background-builds tests-qt6 shell-scripts accessibility \
+.PHONY: all background-packages packages background-builds tests-qt6 shell-scripts accessibility \
 	golden-qt5 sanitizers fuzzing qt-i686 package-i686 emulated-pc zip-in-pc \
 	link-tests-32 qt-x86_64 wine-suite uia-system uia-check
 
@@ -30,13 +30,18 @@ all: tests-qt6 shell-scripts accessibility golden-qt5 sanitizers fuzzing \
 
 # Linux
 
-packages:
-	step "packages for every step" 900 install_everything
+# The background builds' packages come first, so that those builds start
+# before the rest is installed.
+background-packages:
+	step "packages for the background builds" 900 install_for_background
 
-background-builds: packages
+background-builds: background-packages
 	start_background_builds
 
-tests-qt6: background-builds
+packages: background-builds
+	step "packages for every step" 900 install_everything
+
+tests-qt6: packages
 	step "tests, Qt 6" 1500 ./test.sh
 
 shell-scripts: packages
@@ -58,13 +63,13 @@ fuzzing: sanitizers
 
 # The players' 32-bit Windows card
 
-qt-i686: background-builds
+qt-i686: packages
 	step "32-bit Qt for Windows (what was left)" 3600 finish_job qt_i686
 
 package-i686: qt-i686
 	step "Windows package (32-bit)" 900 scripts/windows-package/windows-package.sh
 
-emulated-pc: background-builds
+emulated-pc: packages
 	step "emulated 32-bit PC (what was left)" 3600 finish_job emulated_pc
 
 zip-in-pc: package-i686 emulated-pc
@@ -76,13 +81,13 @@ link-tests-32: qt-i686 emulated-pc | zip-in-pc
 
 # The 64-bit Windows card under Wine
 
-qt-x86_64: background-builds
+qt-x86_64: packages
 	step "64-bit Qt for Windows (what was left)" 3600 finish_job qt_x86_64
 
 wine-suite: qt-x86_64
 	step "Windows suite under Wine (64-bit)" 1200 scripts/wine/windows-wine.sh
 
-uia-system: background-builds
+uia-system: packages
 	step "Debian 13 with Wine (what was left)" 1800 finish_job uia_system
 
 # Reads the 64-bit zip the Wine suite packed.

@@ -38,6 +38,23 @@ ensure_packages() {
     fi
 }
 
+# ensure_deb_src: apt-get source needs the source lists; adds them, as root,
+# beside the binary ones, where they are missing.
+ensure_deb_src() {
+    grep -rqsE '^(deb-src |Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/ && return 0
+    if [ "$(id -u)" -ne 0 ]; then
+        echo "apt has no deb-src lines; add them (as root) to fetch Qt's source" >&2
+        return 1
+    fi
+    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+        sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
+            >/etc/apt/sources.list.d/racecard-deb-src.sources
+    else
+        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >/etc/apt/sources.list.d/racecard-deb-src.list
+    fi
+    apt-get -o DPkg::Lock::Timeout=600 -o Acquire::Retries=5 update -qq
+}
+
 qt_packages() {
     if [ "$RACECARD_QT_MAJOR" = 5 ]; then
         echo qtbase5-dev
@@ -123,6 +140,36 @@ uia_system_packages() {
     echo mmdebstrap util-linux unzip
 }
 
+# debian_index SUITE ARCH: the mirror line and the identity of what it
+# resolves to, for the systems that mmdebstrap makes. Those are installed
+# from the suite's main component alone (mmdebstrap would also add the
+# updates and security suites of a stable release, which change every few
+# days), and the identity is the checksum of that component's package list
+# as the suite's signed release file gives it: it changes exactly when a
+# package of the suite changes, so a cached system is kept only while a
+# fresh machine would install the same versions. Prints two lines.
+debian_index() {
+    local suite=$1 arch=$2 mirror=http://deb.debian.org/debian release sum
+    release=$(mktemp)
+    /usr/lib/apt/apt-helper -o Acquire::Retries=5 download-file "$mirror/dists/$suite/InRelease" \
+        "$release" >/dev/null || {
+        rm -f "$release"
+        echo "cannot read $mirror/dists/$suite/InRelease" >&2
+        return 1
+    }
+    sum=$(awk -v want="main/binary-$arch/Packages.xz" '
+        /^SHA256:/ { in_sums = 1; next }
+        /^[^ ]/ { in_sums = 0 }
+        in_sums && $3 == want { print $1; exit }' "$release")
+    rm -f "$release"
+    [ -n "$sum" ] || {
+        echo "$suite's release file lists no main/binary-$arch/Packages.xz" >&2
+        return 1
+    }
+    echo "deb $mirror $suite main"
+    echo "$sum"
+}
+
 # end_unless_guest_checks_failed STATUS SHARE: for a boot of the emulated PC
 # (scripts/emulated-pc/i386-boot.sh) that ended with STATUS, ends the calling
 # script with 0 when it passed, and with 1 when the PC did not boot
@@ -180,7 +227,7 @@ window_facts() {
     bin=$(mktemp -d)
     g++ -std=c++20 -O1 -Wall -Wextra -I"$top/src" -o "$bin/window_facts" \
         "$top/tools/window_facts.cpp" "$top/src/controls/Layout.cpp" && "$bin/window_facts" "$1" || status=$?
-    rm -rf "$bin"
+    rm -rf --one-file-system "$bin"
     if [ "$status" -ne 0 ]; then
         echo "FAILED: the window's facts could not be made from the layout table (above)" >&2
         exit 1

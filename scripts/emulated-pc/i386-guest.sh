@@ -13,10 +13,17 @@
 # The result is cached outside the work tree, once per recipe, in
 # $RACECARD_GUEST_CACHE (default ~/.cache/racecard-i386): the key is this
 # script itself, which holds the package list and every file it writes
-# into the guest; the installed system, the slow part, is kept apart under
-# a key of its own. A build is made in a staging folder and renamed into
-# place once it is whole.
+# into the guest, and the identity of the package list it installs from;
+# the installed system, the slow part, is kept apart under a key of its
+# own. A build is made in a staging folder and renamed into place once it
+# is whole.
 set -euo pipefail
+# mmdebstrap mounts inside the system it makes: in a mount namespace of its
+# own, none of that outlives this script, however it ends.
+if [ -z "${RACECARD_OWN_MOUNTS:-}" ] && [ "$(id -u)" -eq 0 ]; then
+    exec env RACECARD_OWN_MOUNTS=1 unshare --mount --propagation private -- "$0" "$@"
+fi
+unset RACECARD_OWN_MOUNTS
 self=$(realpath "$0")
 cd "$(dirname "$0")/../.."
 . scripts/common.sh
@@ -31,19 +38,25 @@ guest_packages=(
     xvfb xauth x11-utils xdotool imagemagick fonts-liberation unzip
 )
 
-ensure_packages $(emulated_pc_packages)
+ensure_packages "$(emulated_pc_packages)"
 
+index=$(debian_index "$suite" i386)
+mirror=${index%%$'\n'*}
 cache=${RACECARD_GUEST_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/racecard-i386}
-key=$(sha256sum "$self" | cut -c1-12)
+key=$(printf '%s\n' "$(sha256sum <"$self")" "$index" | sha256sum | cut -c1-12)
 guest=$cache/guest-$key
 if [ -f "$guest/.complete" ]; then
     echo "$guest"
     exit 0
 fi
 mkdir -p "$cache"
-# One build at a time per cache: a second caller waits, then finds it done.
+# One build at a time per cache: a second caller waits, then finds it done;
+# a wait longer than any build means the holder hangs, and fails.
 exec 9>"$cache/.lock"
-flock 9
+flock -w 3600 9 || {
+    echo "another emulated PC build held $cache/.lock for over 3600 s" >&2
+    exit 1
+}
 if [ -f "$guest/.complete" ]; then
     echo "$guest"
     exit 0
@@ -62,16 +75,16 @@ install_system() {
     # a RAM disk made below instead: the kernel's hook is kept from running
     # it. Documentation and translations only make the disk larger.
     mmdebstrap --quiet --arch=i386 --variant=apt --mode=root --format=tar \
-        --aptopt='APT::Install-Recommends "false"' \
+        --aptopt='APT::Install-Recommends "false"' --aptopt='Acquire::Retries "5"' \
         --aptopt='Acquire::Check-Valid-Until "false"' \
         --dpkgopt='path-exclude=/usr/share/doc/*' --dpkgopt='path-exclude=/usr/share/man/*' \
         --dpkgopt='path-exclude=/usr/share/locale/*' --dpkgopt='path-exclude=/usr/share/info/*' \
         --essential-hook='chroot "$1" dpkg-divert --quiet --local --rename --add /usr/sbin/update-initramfs' \
         --essential-hook='ln -s /bin/true "$1/usr/sbin/update-initramfs"' \
         --include="$(IFS=,; echo "${guest_packages[*]}")" \
-        "$suite" "$1"
+        "$suite" "$1" "$mirror"
 }
-system_key=$(printf '%s\n' "$suite" "${guest_packages[@]}" "$(declare -f install_system)" | sha256sum | cut -c1-12)
+system_key=$(printf '%s\n' "$index" "${guest_packages[@]}" "$(declare -f install_system)" | sha256sum | cut -c1-12)
 system=$cache/system-$system_key.tar
 if [ ! -f "$system" ]; then
     # The i386 install scripts run under qemu-user. The kernel hands i386
@@ -101,7 +114,7 @@ fi
 echo "Making the emulated 32-bit PC in $cache" >&2
 stage=$cache/stage-$key
 # What an earlier recipe left: a PC is over a gigabyte.
-rm -rf "$cache"/stage-* "$cache"/system-*.part
+rm -rf --one-file-system "$cache"/stage-* "$cache"/system-*.part
 find "$cache" -maxdepth 1 -name 'system-*.tar' ! -name "${system##*/}" -delete
 mkdir -p "$stage/root"
 root=$stage/root
@@ -171,12 +184,12 @@ exec switch_root /newroot /usr/local/sbin/racecard-boot
 EOF
 chmod +x "$initrd/init"
 (cd "$initrd" && find . | cpio -o -H newc --quiet | gzip -1) >"$stage/initrd.img"
-rm -rf "$initrd"
+rm -rf --one-file-system "$initrd"
 
 # The disk: the whole system, with room for the Wine prefix and the runs.
 truncate -s 4G "$stage/root.img"
 mkfs.ext4 -q -F -L racecard-pc -d "$root" "$stage/root.img"
-rm -rf "$root"
+rm -rf --one-file-system "$root"
 echo "  disk made in $((SECONDS - start)) s" >&2
 
 # The first boot makes the Wine prefix and keeps it on the disk, so that no
@@ -196,9 +209,9 @@ RACECARD_GUEST_TIMEOUT=900 scripts/emulated-pc/i386-boot.sh "$stage" "$share" ||
     echo "the first boot could not prepare Wine in the guest" >&2
     exit 1
 }
-rm -rf "$share"
+rm -rf --one-file-system "$share"
 touch "$stage/.complete"
-rm -rf "$cache"/guest-*
+rm -rf --one-file-system "$cache"/guest-*
 mv "$stage" "$guest"
 echo "  emulated PC ready in $((SECONDS - start)) s" >&2
 echo "$guest"

@@ -65,7 +65,7 @@ echo "   built in $built s"
 # under root/ (the emulated PC links those paths to them), and the MinGW
 # runtime the programs and Qt were built against.
 share=$(mktemp -d)
-trap 'rm -rf "$share"' EXIT
+trap 'rm -rf --one-file-system "$share"' EXIT
 src=$PWD
 bld=$PWD/$build
 place() { # place DIR FILE...: copies each file to the same place under root/

@@ -30,7 +30,7 @@ zip=${1:-racecard-win32.zip}
 guest=$(scripts/emulated-pc/i386-guest.sh)
 
 share=$(mktemp -d)
-trap 'rm -rf "$share"' EXIT
+trap 'rm -rf --one-file-system "$share"' EXIT
 cp "$zip" "$share/racecard-win32.zip"
 cp scripts/emulated-pc/i386-card-checks.sh "$share/guest.sh"
 cp scripts/wine/wine-card-lib.sh scripts/wine/link-library-checks.sh "$share/"

@@ -15,7 +15,7 @@ build_tree "$dir" RelWithDebInfo
 
 check=$PWD/scripts/linux/accessibility_check.py
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf --one-file-system "$work"' EXIT
 cd "$work" # the card keeps its settings and scratch file in its working folder
 
 # Qt speaks to the bus only when told that a screen reader listens, or, as

@@ -48,7 +48,7 @@ bin=$PWD/$dir/bin
 programs=(card minimal label controls)
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf --one-file-system "$work"' EXIT
 cd "$work"
 
 # measure NAME: appends "<microseconds to first paint> <peak kB>" to NAME.txt.

@@ -32,7 +32,7 @@ keep() {
         mkdir -p "$RACECARD_UIA_KEEP"
         cp "$work"/trees.txt "$work"/card.log "$work"/screen.png "$RACECARD_UIA_KEEP"/ 2>/dev/null || true
     fi
-    rm -rf "$work"
+    rm -rf --one-file-system "$work"
     return "$status"
 }
 trap keep EXIT

@@ -14,7 +14,7 @@
 #
 # The result is cached outside the work tree, once per recipe, in
 # $RACECARD_UIA_CACHE (default ~/.cache/racecard-uia): the key is this
-# script itself. It is made in a staging folder and renamed into place once
+# script itself and the identity of the package list it installs from. It is made in a staging folder and renamed into place once
 # it is whole; an older one is removed.
 set -euo pipefail
 # The install mounts /proc, /sys and /dev inside the new system: in a mount
@@ -35,8 +35,10 @@ packages=(
 
 ensure_packages "$(uia_system_packages)"
 
+index=$(debian_index "$suite" amd64)
+mirror=${index%%$'\n'*}
 cache=${RACECARD_UIA_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/racecard-uia}
-key=$(sha256sum "$self" | cut -c1-12)
+key=$(printf '%s\n' "$(sha256sum <"$self")" "$index" | sha256sum | cut -c1-12)
 system=$cache/system-$key
 if [ -f "$system/.complete" ]; then
     echo "$system"
@@ -64,11 +66,11 @@ stage=$cache/stage-$key
 rm -rf --one-file-system "$cache"/stage-*
 # Documentation and translations only make it larger.
 mmdebstrap --quiet --variant=apt --mode=root --format=directory \
-    --aptopt='APT::Install-Recommends "false"' \
+    --aptopt='APT::Install-Recommends "false"' --aptopt='Acquire::Retries "5"' \
     --dpkgopt='path-exclude=/usr/share/doc/*' --dpkgopt='path-exclude=/usr/share/man/*' \
     --dpkgopt='path-exclude=/usr/share/locale/*' --dpkgopt='path-exclude=/usr/share/info/*' \
     --include="$(IFS=,; echo "${packages[*]}")" \
-    "$suite" "$stage" >"$cache/mmdebstrap.log" 2>&1 || {
+    "$suite" "$stage" "$mirror" >"$cache/mmdebstrap.log" 2>&1 || {
     tail -30 "$cache/mmdebstrap.log" >&2
     echo "mmdebstrap could not install Debian $suite" >&2
     exit 1

@@ -11,7 +11,7 @@ ensure_packages cmake ninja-build g++ "$(qt_packages)" imagemagick
 dir=build-test-qt$RACECARD_QT_MAJOR
 build_tree "$dir" RelWithDebInfo
 pngs=$(mktemp -d)
-trap 'rm -rf "$pngs"' EXIT
+trap 'rm -rf --one-file-system "$pngs"' EXIT
 mapfile -t files < <("$dir/bin/racecard_icon" "$pngs")
 convert "${files[@]}" src/win/racecard.ico
 identify src/win/racecard.ico

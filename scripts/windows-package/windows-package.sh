@@ -59,7 +59,7 @@ fi
 cmake --build $build --parallel "$(nproc)" --target racecard wadapi practice_launcher
 
 stage=$(mktemp -d)
-trap 'rm -rf "$stage"' EXIT
+trap 'rm -rf --one-file-system "$stage"' EXIT
 pkg=$stage/$name
 gcc_dir=$(dirname "$($triple-g++-posix -print-libgcc-file-name)")
 

@@ -9,11 +9,13 @@
 # machine runs no 32-bit programs.
 #
 # The result is cached outside the work tree, once per machine, architecture
-# and configuration, in $RACECARD_QT_CACHE (default ~/.cache/racecard-qt):
+# and recipe (this script, its comments aside, with the exact Qt source and
+# cross-compiler), in $RACECARD_QT_CACHE (default ~/.cache/racecard-qt):
 # later runs print the cached folder at once. A build is installed into a
 # staging folder and only renamed into place once it is whole, so a build
 # that was stopped half-way is never taken for a finished one.
 set -euo pipefail
+self=$(realpath "$0")
 cd "$(dirname "$0")/../.."
 . scripts/common.sh
 
@@ -98,23 +100,17 @@ esac
 
 ensure_packages "$(windows_qt_packages "$arch")" >&2
 
-# apt-get source needs the source lists: add them beside the binary ones.
-have_deb_src() {
-    grep -rqsE '^(deb-src |Types:.*deb-src)' /etc/apt/sources.list /etc/apt/sources.list.d/
+cache=${RACECARD_QT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/racecard-qt}
+mkdir -p "$cache"
+# The two architectures may build at once: what they share, the source
+# lists and the fetched source, is set up by one at a time.
+exec 8>"$cache/.lock-source"
+flock -w 900 8 || {
+    echo "another Qt build held $cache/.lock-source for over 900 s" >&2
+    exit 1
 }
-if ! have_deb_src; then
-    if [ "$(id -u)" -ne 0 ]; then
-        echo "apt has no deb-src lines; add them (as root) to fetch Qt's source" >&2
-        exit 1
-    fi
-    if [ -f /etc/apt/sources.list.d/debian.sources ]; then
-        sed 's/^Types: deb$/Types: deb-src/' /etc/apt/sources.list.d/debian.sources \
-            >/etc/apt/sources.list.d/racecard-deb-src.sources
-    else
-        sed -n 's/^deb /deb-src /p' /etc/apt/sources.list >/etc/apt/sources.list.d/racecard-deb-src.list
-    fi
-    apt-get -o DPkg::Lock::Timeout=600 update -qq >&2
-fi
+
+ensure_deb_src >&2
 
 # What the build depends on besides the options: the exact Qt source and the
 # exact cross-compiler. A newer Debian Qt or MinGW makes a new build rather
@@ -127,7 +123,6 @@ qt_version=$(apt-cache showsrc --only-source qtbase-opensource-src | sed -n 's/^
 compiler=$("$triple-g++-posix" -dumpfullversion)
 packages=$(dpkg-query -W -f='${Package} ${Version}\n' "g++-mingw-w64-${arch//_/-}-posix" \
     "binutils-mingw-w64-${arch//_/-}" mingw-w64-common)
-cache=${RACECARD_QT_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/racecard-qt}
 # The compilers Qt is built with: the MinGW way on the posix thread model
 # (the plain triple's compilers are alternatives that may point at the
 # win32 variant), the extra flags last so that they win over Qt's own.
@@ -138,21 +133,23 @@ wrapper() {
     printf '#!/bin/sh\nfor a; do shift; [ "$a" = -Wl,-s ] || set -- "$@" "$a"; done\n'
     printf 'exec /usr/bin/%s-%s-posix "$@" %s\n' "$triple" "$1" "$extra_flags"
 }
-key=$(printf '%s\n' "$arch" "$qt_version" "$compiler" "$packages" "$(wrapper g++)" "${config[@]}" |
-    sha256sum | cut -c1-12)
+recipe=$(grep -v -e '^[[:space:]]*#' -e '^[[:space:]]*$' "$self")
+key=$(printf '%s\n' "$arch" "$qt_version" "$compiler" "$packages" "$recipe" | sha256sum | cut -c1-12)
 prefix=$cache/qt5-$arch-$key
 
 if [ -f "$prefix/.complete" ]; then
     echo "$prefix"
     exit 0
 fi
+exec 8>&-
 
-mkdir -p "$cache"
-# One build at a time per cache: a second caller waits, then finds it done;
-# a wait longer than any build means the holder hangs, and fails.
-exec 9>"$cache/.lock"
+# One build at a time per architecture: a second caller waits, then finds it
+# done; a wait longer than any build means the holder hangs, and fails. The
+# two architectures build side by side, and share only the fetched source,
+# which has a lock of its own.
+exec 9>"$cache/.lock-$arch"
 flock -w 3600 9 || {
-    echo "another Qt build held $cache/.lock for over 3600 s" >&2
+    echo "another Qt build held $cache/.lock-$arch for over 3600 s" >&2
     exit 1
 }
 if [ -f "$prefix/.complete" ]; then
@@ -163,12 +160,18 @@ echo "Building Qt $qt_version for $triple with g++ $compiler" >&2
 
 start=$SECONDS
 src=$cache/src-$qt_version
+exec 8>"$cache/.lock-source"
+flock -w 900 8 || {
+    echo "another Qt build held $cache/.lock-source for over 900 s" >&2
+    exit 1
+}
 if [ ! -f "$src/.complete" ]; then
-    rm -rf "$src"
+    rm -rf --one-file-system "$src"
     mkdir -p "$src"
-    (cd "$src" && apt-get source -qq "qtbase-opensource-src=$qt_version" >&2)
+    (cd "$src" && apt-get source -o Acquire::Retries=5 -qq "qtbase-opensource-src=$qt_version" >&2)
     touch "$src/.complete"
 fi
+exec 8>&-
 tree=$(find "$src" -mindepth 1 -maxdepth 1 -type d -name 'qtbase-opensource-src-*' | head -1)
 [ -n "$tree" ] || {
     echo "no qtbase source tree in $src" >&2
@@ -176,7 +179,7 @@ tree=$(find "$src" -mindepth 1 -maxdepth 1 -type d -name 'qtbase-opensource-src-
 }
 
 tools=$(mktemp -d)
-trap 'rm -rf "$tools"' EXIT
+trap 'rm -rf --one-file-system "$tools"' EXIT
 for t in gcc g++; do
     wrapper $t >"$tools/$triple-$t"
     chmod +x "$tools/$triple-$t"
@@ -189,18 +192,24 @@ rm -rf --one-file-system "$build" "$stage"
 mkdir -p "$build"
 cd "$build"
 echo "Configuring Qt for $triple in $build" >&2
+# Each phase says its time and the processor time it took, which, unlike
+# its time, does not depend on what else the machine was doing.
+TIMEFORMAT="  %0R s, %0U s user and %0S s system processor time"
 # Configure builds qmake first: let that use every core too.
-MAKEFLAGS=-j$(nproc) "$tree/configure" -prefix "$prefix" "${config[@]}" >configure.log 2>&1 || {
-    tail -40 configure.log >&2
-    exit 1
-}
-echo "  configured in $((SECONDS - start)) s" >&2
-made=$SECONDS
-make -j"$(nproc)" >make.log 2>&1 || {
-    grep -E 'error|Error' make.log | tail -20 >&2
-    exit 1
-}
-echo "  built in $((SECONDS - made)) s" >&2
+time {
+    echo "  configure:"
+    MAKEFLAGS=-j$(nproc) "$tree/configure" -prefix "$prefix" "${config[@]}" >configure.log 2>&1 || {
+        tail -40 configure.log >&2
+        exit 1
+    }
+} >&2
+time {
+    echo "  make:"
+    make -j"$(nproc)" >make.log 2>&1 || {
+        grep -E 'error|Error' make.log | tail -20 >&2
+        exit 1
+    }
+} >&2
 make install INSTALL_ROOT="$stage" >install.log 2>&1
 touch "$stage$prefix/.complete"
 mv "$stage$prefix" "$prefix"

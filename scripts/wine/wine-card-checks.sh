@@ -35,7 +35,7 @@ package=${4:-}
 standin=${5:-}
 shot_out=${RACECARD_WINE_SCREENSHOT:-}
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+trap 'rm -rf --one-file-system "$work"' EXIT
 
 # The helpers that start, look at, click and close the card.
 # shellcheck source=scripts/wine/wine-card-lib.sh
