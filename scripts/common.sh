@@ -86,12 +86,18 @@ accessibility_packages() {
 # choosing by the lock files in /tmp alone can land on a display that an X
 # server out of this /tmp's sight answers, with another cookie. What Xvfb
 # said is shown when it does not start or COMMAND fails.
+#
+# -noreset everywhere an Xvfb starts: by default an X server resets when its
+# last client leaves, and drops whoever connects meanwhile. A check whose
+# first helper came and went just before the program under test started
+# then saw "could not connect to display" (seen under load: the server
+# accepted, read the client's greeting and hung up).
 on_virtual_screen() {
     local screen=$1 said log xvfb status=0
     shift
     said=$(mktemp)
     log=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp 3>"$said" >"$log" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "$screen" -nolisten tcp -noreset 3>"$said" >"$log" 2>&1 &
     xvfb=$!
     for _ in $(seq 120); do
         [ -s "$said" ] && break

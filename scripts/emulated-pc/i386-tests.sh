@@ -34,7 +34,7 @@ while read -r path; do
 done <"$share/links"
 qt=$(cat "$share/qt")
 
-Xvfb :1 -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb :1 -screen 0 1024x768x24 -nolisten tcp -noreset >/dev/null 2>&1 &
 export DISPLAY=:1
 for _ in $(seq 60); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.5; done
 xdpyinfo >/dev/null 2>&1 || {

@@ -107,15 +107,21 @@ def focused(node):
 
 def wait_for(what, find, seconds=30):
     deadline = time.monotonic() + seconds
+    changed = None
     while time.monotonic() < deadline:
         # The bus's events arrive through GLib's main loop.
         while GLib.MainContext.default().iteration(False):
             pass
-        found = find()
+        try:
+            found = find()
+        except GLib.Error as error:
+            # An object went while the tree was walked (a window closing):
+            # the next look sees the tree as it is now.
+            changed, found = error, None
         if found:
             return found
         time.sleep(0.2)
-    raise AssertionError("gave up waiting for " + what)
+    raise AssertionError("gave up waiting for " + what + ("" if changed is None else " (last: %s)" % changed))
 
 
 def card_window():

@@ -89,7 +89,7 @@ set_dpi() {
 start_screen_and_wine() {
     local said
     said=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$said" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$said" >/dev/null 2>&1 &
     for _ in $(seq 60); do [ -s "$said" ] && break; sleep 0.5; done
     [ -s "$said" ] || fail "Xvfb did not start"
     DISPLAY=:$(head -n 1 "$said")
