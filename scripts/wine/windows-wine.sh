@@ -47,14 +47,15 @@ WINEQT_QPA_FONTDIR=$(winpath /usr/share/fonts/truetype/liberation)
 export WINEPATH WINEQT_PLUGIN_PATH WINEQT_QPA_FONTDIR
 # Wine's desktop belongs to its server, which outlives its last program by
 # a few seconds: a server started without a display (wineboot's) or on an
-# earlier virtual screen must be gone before the next screen comes.
+# earlier virtual screen must be gone before the next screen comes. The
+# wait for it is bounded at a minute, well inside the step's deadline.
 stop_wine() {
     /usr/lib/wine/wineserver64 -k 2>/dev/null || true
-    /usr/lib/wine/wineserver64 -w 2>/dev/null || true
+    timeout 60 /usr/lib/wine/wineserver64 -w 2>/dev/null || true
 }
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
     echo "Preparing a Wine prefix in $WINEPREFIX"
-    $loader wineboot -i >"$build/wineboot.log" 2>&1 || {
+    timeout 600 $loader wineboot -i >"$build/wineboot.log" 2>&1 || {
         tail -20 "$build/wineboot.log" >&2
         echo "wineboot could not prepare the Wine prefix" >&2
         exit 1
