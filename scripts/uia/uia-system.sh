@@ -14,8 +14,9 @@
 #
 # The result is cached outside the work tree, once per recipe, in
 # $RACECARD_UIA_CACHE (default ~/.cache/racecard-uia): the key is this
-# script itself and the identity of the package list it installs from. It is made in a staging folder and renamed into place once
-# it is whole; an older one is removed.
+# script itself and the identity of the package list it installs from. It
+# is made in a staging folder and renamed into place once it is whole; an
+# older one is removed.
 set -euo pipefail
 # The install mounts /proc, /sys and /dev inside the new system: in a mount
 # namespace of its own, none of that outlives this script, however it ends.
