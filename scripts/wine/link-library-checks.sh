@@ -144,9 +144,33 @@ click_into_dialog() {
     fi
 }
 
+# The folder under which Wine keeps each user's own folders, where the card
+# keeps its settings for the player, unless it runs in portable mode.
+users_folder=${WINEPREFIX:-$HOME/.wine}/drive_c/users
+
+# settings_file: the card's RaceCard.ini, the player's own or, in portable
+# mode, the one beside racecard.exe; empty if there is none yet.
+settings_file() {
+    local own
+    own=$(find "$users_folder" -name RaceCard.ini -printf '%T@ %p\n' 2>/dev/null | sort -n | tail -1 | cut -d' ' -f2-)
+    if [ -n "$own" ]; then
+        echo "$own"
+    elif [ -f "$cardir/RaceCard.ini" ]; then
+        echo "$cardir/RaceCard.ini"
+    fi
+}
+
+# forget_remembered: no RaceCard.ini of the card's, so nothing is remembered.
+forget_remembered() {
+    rm -f "$cardir/RaceCard.ini"
+    find "$users_folder" -name RaceCard.ini -delete 2>/dev/null || true
+}
+
 # remembered_library: the library RaceCard.ini names, empty if none.
 remembered_library() {
-    [ ! -f "$cardir/RaceCard.ini" ] || tr -d '\r' <"$cardir/RaceCard.ini" | sed -n 's/^Library=//p'
+    local file
+    file=$(settings_file)
+    [ -z "$file" ] || tr -d '\r' <"$file" | sed -n 's/^Library=//p'
 }
 
 # expect_remembered FILE: RaceCard.ini names FILE (a Unix path here, a
@@ -162,7 +186,7 @@ expect_remembered() {
 check_asked_beside_the_client() {
     echo "-- the chat client running, no wadapi.dll beside the card"
     [ ! -e "$cardir/wadapi.dll" ] || fail "the card's folder already holds a wadapi.dll"
-    rm -f "$cardir/RaceCard.ini"
+    forget_remembered
     start_standin_client
     start_card "$cardir" "${card_env[@]}"
     wait_for_windows "$caption" 2 || fail "the card did not ask about the library beside the running client"
@@ -190,7 +214,7 @@ check_remembered_without_asking() {
 check_located_in_the_file_dialog() {
     echo "-- no client, nothing remembered: the notice's Locate button"
     [ ! -e "$cardir/wadapi.dll" ] || fail "the card's folder already holds a wadapi.dll"
-    rm -f "$cardir/RaceCard.ini"
+    forget_remembered
     # A folder of its own, so that what is remembered is what was typed.
     local chosen=$work/chosen
     mkdir -p "$work/no-library-here" "$chosen"
@@ -298,6 +322,7 @@ check_changed_library_asked() {
 check_untrusted_starts() {
     echo "-- started from a folder holding wadapi.dll, none beside the card"
     local from=$work/started-from ini name
+    forget_remembered
     mkdir -p "$from"
     cp "$cardir/Practice/wadapi.dll" "$from/"
     for ini in "" "Z:wadapi.dll" "$from/wadapi.dll"; do
