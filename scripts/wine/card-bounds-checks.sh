@@ -32,16 +32,16 @@ loaded_dlls() {
 # nothing lies in PARENT outside CARD, and CARD's own platform plugin is
 # among it; says which platform plugin that was.
 only_from_the_card() {
-    local loaded parent card outside plugin
+    local loaded parent own outside plugin
     loaded=$(loaded_dlls "$1")
     [ -n "$loaded" ] || fail "$4: Wine named no DLL loaded (WINEDEBUG=+loaddll)"
     parent=$(windows_path "$2")
-    card=$(windows_path "$3")
-    outside=$(grep -iF "$parent\\" <<<"$loaded" | grep -viF "$card\\" || true)
+    own=$(windows_path "$3")
+    outside=$(grep -iF "$parent\\" <<<"$loaded" | grep -viF "$own\\" || true)
     plugin=$(grep -i '\\platforms\\qwindows\.dll$' <<<"$loaded" || true)
     echo "   $4: platform plugin loaded: ${plugin:-none}"
     [ -z "$outside" ] || fail "$4 loaded from outside the card's folder: $(paste -sd' ' <<<"$outside")"
-    grep -qixF "$card\\platforms\\qwindows.dll" <<<"$plugin" || fail "$4 did not load its own platforms\\qwindows.dll"
+    grep -qixF "$own\\platforms\\qwindows.dll" <<<"$plugin" || fail "$4 did not load its own platforms\\qwindows.dll"
     echo "   $4: nothing loaded from outside the card's folder ($(wc -l <<<"$loaded") DLLs)"
 }
 
