@@ -124,17 +124,32 @@ get_runners_fills_slots() {
     echo "   $1: Get Runners read the practice chat ($before % pale green in the runner slots before, $after % after)"
 }
 
-# click_into_dialog [CAPTION]: a click on a bare spot of a dialog, as a
-# player clicks a window before typing into it: the card's own (the window
-# under its caption that is not the card's), near its top left, where its
-# icon is; or the window of CAPTION, near its bottom left, below the file
-# dialog's places. Wine sends keys where the X server's focus is, and that
-# stays wherever the last click went until a window takes it.
-click_into_dialog() {
-    local inside_w inside_h geometry h x y
+# dialog_geometry [CAPTION]: WIDTHxHEIGHT+LEFT+TOP of the card's own dialog
+# (the window under its caption that is not the card's) or of the window
+# of CAPTION, waited for up to dialog_wait seconds (wait_limit unless set),
+# since a dialog may follow another; empty when none came.
+dialog_geometry() {
+    local inside_w inside_h geometry deadline=$((SECONDS + ${dialog_wait:-$wait_limit}))
     read -r inside_w inside_h <<<"$facts_inside"
-    geometry=$(xwininfo -root -tree | grep -F "\"${1:-$caption}\": (" |
-        grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+' | grep -v "^${inside_w}x$inside_h+" | head -1)
+    while :; do
+        geometry=$(xwininfo -root -tree 2>/dev/null | grep -F "\"${1:-$caption}\": (" |
+            grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+' | grep -v "^${inside_w}x$inside_h+" | head -1 || true)
+        if [ -n "$geometry" ] || [ "$SECONDS" -ge "$deadline" ]; then
+            echo "$geometry"
+            return 0
+        fi
+        sleep 0.5
+    done
+}
+
+# click_into_dialog [CAPTION]: a click on a bare spot of a dialog, as a
+# player clicks a window before typing into it: the card's own near its top
+# left, where its icon is; or the window of CAPTION, near its bottom left,
+# below the file dialog's places. Wine sends keys where the X server's focus
+# is, and that stays wherever the last click went until a window takes it.
+click_into_dialog() {
+    local geometry h x y
+    geometry=$(dialog_geometry "$@")
     [ -n "$geometry" ] || fail "no dialog ${1:-over the card} to click"
     IFS='x+' read -r _ h x y <<<"$geometry"
     if [ -n "${1:-}" ]; then
@@ -279,6 +294,8 @@ nothing_loaded() {
             [ "$count" -gt 1 ] || break
         fi
         sleep "$settle"
+        # The window counted may be a dialog going away, with none after it.
+        [ -n "$(dialog_wait=$((2 * settle)) dialog_geometry)" ] || continue
         click_into_dialog
         xdotool key Escape
         sleep $((2 * settle))
