@@ -159,32 +159,15 @@ click_into_dialog() {
     fi
 }
 
-# The folder under which Wine keeps each user's own folders, where the card
-# keeps its settings for the player, unless it runs in portable mode.
-users_folder=${WINEPREFIX:-$HOME/.wine}/drive_c/users
-
-# settings_file: the card's RaceCard.ini, the player's own or, in portable
-# mode, the one beside racecard.exe; empty if there is none yet.
-settings_file() {
-    local own
-    own=$(find "$users_folder" -name RaceCard.ini -printf '%T@ %p\n' 2>/dev/null | sort -n | tail -1 | cut -d' ' -f2-)
-    if [ -n "$own" ]; then
-        echo "$own"
-    elif [ -f "$cardir/RaceCard.ini" ]; then
-        echo "$cardir/RaceCard.ini"
-    fi
-}
-
 # forget_remembered: no RaceCard.ini of the card's, so nothing is remembered.
 forget_remembered() {
-    rm -f "$cardir/RaceCard.ini"
-    find "$users_folder" -name RaceCard.ini -delete 2>/dev/null || true
+    forget_player_file RaceCard.ini "$cardir"
 }
 
 # remembered_library: the library RaceCard.ini names, empty if none.
 remembered_library() {
     local file
-    file=$(settings_file)
+    file=$(player_file RaceCard.ini "$cardir")
     [ -z "$file" ] || tr -d '\r' <"$file" | sed -n 's/^Library=//p'
 }
 

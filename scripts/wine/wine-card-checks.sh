@@ -78,6 +78,7 @@ cp "$bin/racecard.exe" "$bin/wadapi.dll" "$work/card/"
 printf '[Corvenna Race Card Program]\r\n 1500\r\n 3000\r\n\r\n' >"$work/card/DazaRovu.ini"
 # The practice host's log of the private messages it got, as Windows names it.
 esp_log=$work/esp.log
+forget_player_file RaceCardBets.txt "$work/card"
 start_card "$work/card" WADAPI_PACE=0 WADAPI_SEED=5 WADAPI_ECHO=0 "WADAPI_ESP_LOG=Z:${esp_log//\//\\}"
 count_windows "$caption"
 [ "$count" -eq 1 ] || fail "a notice showed although wadapi.dll is there"
@@ -131,8 +132,9 @@ sleep $((2 * settle))
 tr -d '\r' <"$esp_log" | sed 's/^/   host got: /'
 [ "$(wc -l <"$esp_log")" -eq 2 ] && [ -z "$(sort "$esp_log" | uniq -d)" ] ||
     fail "after Send again answered No the host got a bet twice"
-record=$work/card/RaceCardBets.txt
-[ -f "$record" ] || fail "no record of bets, RaceCardBets.txt, beside the card"
+record=$(player_file RaceCardBets.txt "$work/card")
+[ -n "$record" ] || fail "no record of bets, RaceCardBets.txt, in the player's folder"
+echo "   the record of bets: ${record#"$users_folder"/}"
 tr -d '\r' <"$record" | sed 's/^/   recorded: /'
 [ "$(tr -d '\r' <"$record" | grep -c $'\tBet 12 on 3 [A-Za-z]*\tsent$')" -eq 2 ] && [ "$(wc -l <"$record")" -eq 2 ] ||
     fail "the record of bets does not hold each bet once as sent"
