@@ -14,8 +14,9 @@
 #   - a second start, from the card's folder or another, leaves one card
 #     running;
 #   - at the end of a Windows session (WM_QUERYENDSESSION, WM_ENDSESSION,
-#     then the program ended as Windows ends it) the card has closed the
-#     link in order and written DazaRovu.ini.
+#     then the program ended as Windows ends it) during a send, the card has
+#     closed the link in order, written DazaRovu.ini and recorded the bets
+#     as they stood.
 #
 # The caller sets, besides what link-library-checks.sh wants:
 #   session_helper  end_session.exe (scripts/wine/end_session.c)
@@ -148,15 +149,16 @@ check_second_start() {
 }
 
 # check_end_of_session: the card on the practice chat through the recording
-# library, a bet being sent (the practice host answers "busy" for a long
-# while), ended as Windows ends a session: the link closed in order
-# (DapiUnregister, then KillDDE, last) and DazaRovu.ini written before the
-# program was ended.
+# library, an each-way bet being sent (the practice host answers "busy" for
+# a long while), ended as Windows ends a session: before the program was
+# ended the link was closed in order (DapiUnregister, then KillDDE, last),
+# DazaRovu.ini written, and both bets recorded once as they stood.
 check_end_of_session() {
     echo "-- the end of a Windows session, a bet being sent"
     local dir=$work/recorded calls=$work/recorded-calls.log said deadline began status=0
     card_with_recording_link "$dir"
     rm -f "$calls" "$dir/DazaRovu.ini"
+    forget_player_file RaceCardBets.txt "$dir"
     start_card "$dir" "${card_env[@]}" WADAPI_BUSY=1000 \
         "RECORDING_LINK_TO=$(windows_path "$cardir/Practice/wadapi.dll")" "RECORDING_LINK_LOG=$(windows_path "$calls")"
     get_runners_fills_slots "through the recording library"
@@ -184,4 +186,15 @@ check_end_of_session() {
     [ -f "$dir/DazaRovu.ini" ] || fail "at the end of the session DazaRovu.ini was not written"
     head -1 "$dir/DazaRovu.ini" | grep -q 'Corvenna Race Card Program' || fail "DazaRovu.ini has no header"
     echo "   DazaRovu.ini written: $(tr -d '\r' <"$dir/DazaRovu.ini" | paste -sd' ')"
+    # Both bets recorded once, as they stood: the host took neither.
+    local record bet
+    record=$(player_file RaceCardBets.txt "$dir")
+    [ -n "$record" ] || fail "at the end of the session the bets being sent were not recorded"
+    tr -d '\r' <"$record" | sed 's/^/   recorded: /'
+    for bet in "Bet 12 on 3 Place" "Bet 12 on 3 Win"; do
+        [ "$(tr -d '\r' <"$record" | grep -cF $'\t'"$bet"$'\t')" -eq 1 ] ||
+            fail "at the end of the session '$bet' is not recorded once"
+        ! tr -d '\r' <"$record" | grep -qF $'\t'"$bet"$'\tsent' ||
+            fail "at the end of the session '$bet' is recorded as sent, which the host never took"
+    done
 }
