@@ -45,7 +45,8 @@ constexpr ControlRow kHelpControls[] = {
      &kSansLargeBold, Centred},
     {"Label1(0)", ControlKind::Label,
      "1. Type the host's name into \"Name of Bookie\" exactly as the host spells it, capital letters "
-     "included. The race card also tries to find the name itself when you click \"Get Runners\".",
+     "included. If the box is empty, \"Get Runners\" finds the name. A name there stays: the card asks "
+     "before taking another host.",
      0, 240, 8000, 615, kSystemColour, kSystemColour, &kSerif, Wraps},
     {"Label1(1)", ControlKind::Label,
      "2. While the host is listing the runners, click \"Get Runners\". With \"Follow\" ticked it reads on by "
