@@ -2,6 +2,7 @@
 
 #include "controls/ControlFactory.h"
 #include "controls/ControlNames.h"
+#include "LibraryCallHold.h"
 #include "Preferences.h"
 #include "Settings.h"
 #include "betting/BetPanel.h"
@@ -49,6 +50,7 @@ MainWindow::MainWindow(ChatLink &link, const SendPatience &sendPatience, const Q
 
     // Start-up: the link opens first; the panels and the saved position
     // need nothing from one another.
+    new LibraryCallHold(link_, this);
     link_.open();
     restoreFollowing();
     racePanel_ = new RacePanel(this, link_, workFolder, followPace);
