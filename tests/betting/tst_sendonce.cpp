@@ -189,7 +189,7 @@ void TestSendOnce::sendAgain()
             else if (first == QLatin1String("cancel") && bet != kBets[0])
                 status = "6"; // until the player cancels
             else if (first == QLatin1String("last unanswered") && bet == kBets[2])
-                return; // no word, and the cell does not read busy
+                return; // no word
         }
         link.status(status);
     };
