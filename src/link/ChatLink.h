@@ -63,7 +63,7 @@ public:
 
     // The library must outlive the link. Open, close and destroy the link
     // on one thread, and never destroy it during one of its own calls.
-    // maxChatBytes is for tests, which cannot deliver half a gigabyte.
+    // maxChatBytes is for tests, which deliver less than the cap.
     explicit ChatLink(LinkLibrary &library, qsizetype maxChatBytes = kMaxChatBytes);
     ~ChatLink();
     ChatLink(const ChatLink &) = delete;
