@@ -222,7 +222,7 @@ void BetPanel::sendAsPlanned(const QStringList &leftOut)
     plan.toSend = without(plan.toSend, leftOut);
     plan.unanswered = without(plan.unanswered, leftOut);
     const QStringList listed = without(book_.lines(), leftOut);
-    plan.allSent = plan.allSent && !listed.isEmpty();
+    plan.allSent = !listed.isEmpty() && plan.toSend.isEmpty() && plan.unanswered.isEmpty();
     if (trim(sendHost_).isEmpty() || (plan.unanswered.isEmpty() && !plan.allSent)) {
         startSend(plan.toSend);
         return;

@@ -270,12 +270,14 @@ void TestSendOnce::anotherHost_data()
     QTest::addColumn<QStringList>("went"); // "name|text" as the host got them
     QTest::addColumn<QStringList>("record");
 
-    QTest::newRow("made for Tote, sent to Bob, No by Return: nothing goes")
-        << "Tote" << "No" << QStringList() << QStringList();
-    QTest::newRow("made for Tote, sent to Bob, Yes: goes to Bob, its status recorded")
-        << "Tote" << "Yes" << QStringList{"Bob|" + kBets[0]} << QStringList{"Bob\t" + kBets[0] + "\tstatus 7"};
-    QTest::newRow("made with no host known: goes to Bob unasked")
-        << "" << "" << QStringList{"Bob|" + kBets[0]} << QStringList{"Bob\t" + kBets[0] + "\tstatus 7"};
+    // Bet 20 on 2 Win is made for Bob in every row.
+    const QStringList both{"Bob|" + kBets[0], "Bob|" + kBets[1]};
+    const QStringList bothRecorded{"Bob\t" + kBets[0] + "\tstatus 7", "Bob\t" + kBets[1] + "\tstatus 7"};
+    QTest::newRow("made for Tote, sent to Bob, No by Return: only Bob's goes")
+        << "Tote" << "No" << QStringList(both.mid(1)) << QStringList(bothRecorded.mid(1));
+    QTest::newRow("made for Tote, sent to Bob, Yes: both go to Bob, their status recorded")
+        << "Tote" << "Yes" << both << bothRecorded;
+    QTest::newRow("made with no host known: goes to Bob unasked") << "" << "" << both << bothRecorded;
 }
 
 // Another player may take the host's name field's place between adding a
@@ -293,6 +295,7 @@ void TestSendOnce::anotherHost()
     driver().enter("HostName", madeFor);
     driver().addBet(QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("Win"));
     driver().enter("HostName", QStringLiteral("Bob"));
+    driver().addBet(QStringLiteral("20"), QStringLiteral("2"), QStringLiteral("Win"));
     driver().click("SendBet");
     if (!answer.isEmpty()) {
         QMessageBox *asked = box("SendToOtherHost");
@@ -300,7 +303,7 @@ void TestSendOnce::anotherHost()
         QTRY_VERIFY(asked->isVisible());
         QCOMPARE(asked->windowModality(), Qt::WindowModal);
         QVERIFY2(asked->text().contains(QLatin1String("Tote")) && asked->text().contains(QLatin1String("Bob"))
-                     && asked->text().contains(kBets[0]),
+                     && asked->text().contains(kBets[0]) && !asked->text().contains(kBets[1]),
                  qPrintable(asked->text()));
         QVERIFY(link.sent.isEmpty()); // nothing goes before the answer
         if (answer == QLatin1String("No"))
@@ -318,7 +321,7 @@ void TestSendOnce::anotherHost()
 
     // Sent to Bob, it is Bob's: the next Send to him asks only whether to
     // send it again.
-    if (!went.isEmpty()) {
+    if (went.size() == 2) { // both went
         driver().click("SendBet");
         QTRY_VERIFY(box("SendAgain") && box("SendAgain")->isVisible());
         QVERIFY(!box("SendToOtherHost") || !box("SendToOtherHost")->isVisible());
