@@ -3,6 +3,11 @@
 #include "betting/BetBook.h"
 #include "betting/BetRecord.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <thread>
+
 using namespace card;
 
 namespace {
@@ -82,6 +87,7 @@ private Q_SLOTS:
     void hosts();
     void recordLine_data();
     void recordLine();
+    void twoWritersKeepWholeLines();
 };
 
 void TestBetBook::add_data()
@@ -454,6 +460,43 @@ void TestBetBook::recordLine()
     QCOMPARE(written, QStringLiteral("2026-05-01 20:15:07\t") + recorded);
     QCOMPARE(written.split(u'\t').size(), 4);
     QVERIFY(!written.contains(u'\n') && !written.contains(u'\r'));
+}
+
+// Two cards appending to one record at once: every line lands whole at the
+// end, none over another.
+void TestBetBook::twoWritersKeepWholeLines()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    constexpr int kLines = 2000;
+    const QDateTime at(QDate(2026, 5, 1), QTime(20, 15));
+    bool failed[2] = {false, false};
+    auto write = [&](int writer) {
+        BetRecord record{QDir(dir.path())};
+        for (int i = 0; i < kLines; ++i) {
+            const QString line = QStringLiteral("Bet %1 on %2 Win").arg(i + 1).arg(writer + 1);
+            failed[writer] |= !record.append(at, QStringLiteral("Tote"), line, BetState::Sent, QStringLiteral("0"));
+        }
+    };
+    std::thread other(write, 1);
+    write(0);
+    other.join();
+    QVERIFY(!failed[0] && !failed[1]);
+
+    QFile file(BetRecord(QDir(dir.path())).path());
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2 * kLines);
+    int next[2] = {1, 1}; // each writer's lines in its own order
+    for (const QString &line : lines) {
+        const QStringList fields = line.split(u'\t');
+        QCOMPARE(fields.size(), 4);
+        const QStringList words = fields[2].split(u' ');
+        QCOMPARE(words.size(), 5);
+        const int writer = words[3].toInt() - 1;
+        QVERIFY(writer == 0 || writer == 1);
+        QCOMPARE(words[1].toInt(), next[writer]++);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBetBook)
