@@ -2,6 +2,7 @@
 
 #include "controls/ControlFactory.h"
 #include "controls/ControlNames.h"
+#include "LibraryCallHold.h"
 #include "Preferences.h"
 #include "Settings.h"
 #include "betting/BetPanel.h"
@@ -49,13 +50,15 @@ MainWindow::MainWindow(ChatLink &link, const SendPatience &sendPatience, const Q
 
     // Start-up: the link opens first; the panels and the saved position
     // need nothing from one another.
+    new LibraryCallHold(link_, this);
     link_.open();
     restoreFollowing();
     racePanel_ = new RacePanel(this, link_, workFolder, followPace);
     restorePosition();
     auto *betPanel = new BetPanel(this, link_, sendPatience, workFolder);
-    // Following never reads between the tries of a send.
-    racePanel_->setReadGate([betPanel] { return !betPanel->isSending(); });
+    // Nothing the send relies on moves under it: no read of the chat
+    // between its tries, and the host it goes to stays as it began.
+    connect(betPanel, &BetPanel::sendingChanged, racePanel_, &RacePanel::setSending);
 
     using namespace controlName;
     connect(control<QCheckBox>(this, kOnTopBox), &QCheckBox::toggled, this, &MainWindow::setStayOnTop);

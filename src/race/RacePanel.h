@@ -14,7 +14,6 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -32,8 +31,6 @@ public:
     // the scratch file goes to workFolder; following reads at pace.
     RacePanel(QWidget *window, ChatLink &link, const QDir &workFolder, const FollowPace &pace);
 
-    // Following reads only while mayRead() says so (not during a send).
-    void setReadGate(std::function<bool()> mayRead) { mayRead_ = std::move(mayRead); }
     // Ends following, as when the card closes.
     void stopFollowing() { follower_.stop(); }
 
@@ -60,7 +57,6 @@ private:
     QWidget *window_;
     ChatLink &link_;
     RaceReader reader_;
-    std::function<bool()> mayRead_;
     ListingFollower follower_;
     QCheckBox *followBox_;
     std::array<QLabel *, kRunnerCount + 1> slots_{}; // as the reader's slots

@@ -169,7 +169,7 @@ void TestSendProgress::stuckClientEndsWithAWord()
     open(std::make_unique<RecordingLink>(), {2, 20, 300, 200});
     RecordingLink &link = fixture_->link();
     addBets();
-    link.status("6"); // and never another word
+    link.thenStatus = "6"; // and never another word
     driver().click("SendBet");
     QVERIFY(sendEnds());
 
