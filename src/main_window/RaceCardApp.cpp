@@ -65,6 +65,7 @@ int runRaceCard(QApplication &app, const CardFiles &files, const std::function<v
     search.rememberedIdentity = preferences.linkLibraryIdentity;
     search.facts = systemTrustFacts();
     search.runningProgramFolders = &runningProgramFolders;
+    search.programIn = &runningProgramIn;
     FoundLinkLibrary found = findLinkLibrary(search);
     const LinkChoice atStart = found.choice;
 
