@@ -28,20 +28,22 @@ int hexValue(char c)
 QString unescapedKey(const QByteArray &raw)
 {
     QString key;
-    for (qsizetype i = 0; i < raw.size(); ++i) {
-        const char c = raw[i];
+    const char *b = raw.constData();
+    const qsizetype n = raw.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = b[i];
         if (c == '\\') {
             key += u'/';
             continue;
         }
         if (c == '%') {
-            const bool wide = i + 1 < raw.size() && raw[i + 1] == 'U';
+            const bool wide = i + 1 < n && b[i + 1] == 'U';
             const qsizetype from = i + (wide ? 2 : 1);
             const qsizetype digits = wide ? 4 : 2;
             int code = 0;
-            bool ok = from + digits <= raw.size();
+            bool ok = from + digits <= n;
             for (qsizetype d = 0; ok && d < digits; ++d) {
-                const int h = hexValue(raw[from + d]);
+                const int h = hexValue(b[from + d]);
                 ok = h >= 0;
                 code = code * 16 + h;
             }
@@ -79,6 +81,8 @@ QByteArray escapedKey(const QString &key)
 std::optional<QString> iniUnescapedText(const QByteArray &raw)
 {
     const QByteArray text = raw.trimmed();
+    const char *t = text.constData();
+    const qsizetype n = text.size();
     QString value;
     QByteArray plain; // bytes not yet decoded: UTF-8, as Qt 6 writes them
     const auto flush = [&] {
@@ -86,20 +90,20 @@ std::optional<QString> iniUnescapedText(const QByteArray &raw)
         plain.clear();
     };
     bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char c = text[i];
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = t[i];
         if (c == '"') {
             quoted = !quoted;
             continue;
         }
         if (c == ',' && !quoted)
             return std::nullopt; // a list
-        if (c != '\\' || i + 1 == text.size()) {
+        if (c != '\\' || i + 1 == n) {
             plain += c;
             continue;
         }
         flush();
-        const char e = text[++i];
+        const char e = t[++i];
         switch (e) {
         case 'a': value += u'\a'; break;
         case 'b': value += u'\b'; break;
@@ -110,16 +114,16 @@ std::optional<QString> iniUnescapedText(const QByteArray &raw)
         case 'v': value += u'\v'; break;
         case 'x': {
             uint code = 0;
-            while (i + 1 < text.size() && hexValue(text[i + 1]) >= 0)
-                code = (code * 16 + uint(hexValue(text[++i]))) & 0xFFFF;
+            while (i + 1 < n && hexValue(t[i + 1]) >= 0)
+                code = (code * 16 + uint(hexValue(t[++i]))) & 0xFFFF;
             value += QChar(char16_t(code));
             break;
         }
         default:
             if (e >= '0' && e <= '7') {
                 uint code = uint(e - '0');
-                while (i + 1 < text.size() && text[i + 1] >= '0' && text[i + 1] <= '7')
-                    code = (code * 8 + uint(text[++i] - '0')) & 0xFFFF;
+                while (i + 1 < n && t[i + 1] >= '0' && t[i + 1] <= '7')
+                    code = (code * 8 + uint(t[++i] - '0')) & 0xFFFF;
                 value += QChar(char16_t(code));
             } else {
                 value += QChar(char16_t(uchar(e))); // \\ \" \' \? and the rest as they stand
