@@ -139,8 +139,10 @@ LinkChoice chooseLinkLibrary(const LinkSearch &search, const LinkFileCheck &chec
 FoundLinkLibrary findLinkLibrary(const LinkSearch &search)
 {
     FoundLinkLibrary found;
-    found.choice = chooseLinkLibrary(search, [&found](const QString &path, const FileIdentity &mustBe) {
-        found.library = std::make_unique<LoadedLinkLibrary>(QStringList{path}, mustBe);
+    // A file the player chose is remembered with its identity, read as it loads.
+    const bool noteIdentity = !search.chosen.isEmpty();
+    found.choice = chooseLinkLibrary(search, [&found, noteIdentity](const QString &path, const FileIdentity &mustBe) {
+        found.library = std::make_unique<LoadedLinkLibrary>(QStringList{path}, mustBe, noteIdentity);
         return found.library->state();
     });
     if (found.choice.step != LinkChoice::Step::Load)

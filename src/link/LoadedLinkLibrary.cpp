@@ -116,10 +116,10 @@ QStringList LoadedLinkLibrary::defaultCandidates()
     return {QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(kFileName))};
 }
 
-LoadedLinkLibrary::LoadedLinkLibrary(const QStringList &candidates, const FileIdentity &mustBe)
+LoadedLinkLibrary::LoadedLinkLibrary(const QStringList &candidates, const FileIdentity &mustBe, bool noteIdentity)
 {
     for (const QString &candidate : candidates) {
-        state_ = tryLoad(candidate, mustBe);
+        state_ = tryLoad(candidate, mustBe, noteIdentity);
         if (state_ == LinkFileState::Usable) {
             loaded_ = true;
             fileName_ = candidate;
@@ -130,7 +130,7 @@ LoadedLinkLibrary::LoadedLinkLibrary(const QStringList &candidates, const FileId
 
 LoadedLinkLibrary::LoadedLinkLibrary(const HeldFile &file)
 {
-    state_ = tryLoad(file, {});
+    state_ = tryLoad(file, {}, true);
     if (state_ == LinkFileState::Usable) {
         loaded_ = true;
         fileName_ = file.path();
@@ -150,7 +150,7 @@ LoadedLinkLibrary::~LoadedLinkLibrary()
         (void)held_.release();
 }
 
-LinkFileState LoadedLinkLibrary::tryLoad(const QString &path, const FileIdentity &mustBe)
+LinkFileState LoadedLinkLibrary::tryLoad(const QString &path, const FileIdentity &mustBe, bool noteIdentity)
 {
     if (pathForm(path) != PathForm::FullyQualified) {
         error_ += path + QStringLiteral(": not a fully qualified path\n");
@@ -161,7 +161,7 @@ LinkFileState LoadedLinkLibrary::tryLoad(const QString &path, const FileIdentity
         return LinkFileState::Missing;
     }
     auto held = std::make_unique<HeldFile>(path);
-    const LinkFileState state = tryLoad(*held, mustBe);
+    const LinkFileState state = tryLoad(*held, mustBe, noteIdentity);
 #ifdef Q_OS_LINUX
     // Loaded through its descriptor, which stays open while it is loaded.
     if (state == LinkFileState::Usable)
@@ -171,14 +171,14 @@ LinkFileState LoadedLinkLibrary::tryLoad(const QString &path, const FileIdentity
 }
 
 // The file's identity and its load come from the one open file.
-LinkFileState LoadedLinkLibrary::tryLoad(const HeldFile &file, const FileIdentity &mustBe)
+LinkFileState LoadedLinkLibrary::tryLoad(const HeldFile &file, const FileIdentity &mustBe, bool noteIdentity)
 {
     const QString &path = file.path();
     if (!file.isOpen()) {
         error_ += path + QStringLiteral(": cannot be opened\n");
         return LinkFileState::Missing;
     }
-    const FileIdentity identity = file.identity();
+    const FileIdentity identity = noteIdentity || !mustBe.isNull() ? file.identity() : FileIdentity();
     if (!mustBe.isNull() && (identity.isNull() || identityChanges(mustBe, identity) != 0)) {
         error_ += path + QStringLiteral(": changed since it was judged\n");
         return LinkFileState::Changed;

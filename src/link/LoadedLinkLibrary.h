@@ -33,8 +33,11 @@ class LoadedLinkLibrary final : public LinkLibrary {
 public:
     // Tries each candidate path in turn; the first library that provides
     // all six entry points wins. A path not fully qualified is skipped.
-    // With mustBe given, a file is loaded only while its identity is that one.
-    explicit LoadedLinkLibrary(const QStringList &candidates = defaultCandidates(), const FileIdentity &mustBe = {});
+    // With mustBe given, a file is loaded only while its identity is that
+    // one. The identity of the file loaded is read then, or when
+    // noteIdentity asks for it: hashing the file takes a moment.
+    explicit LoadedLinkLibrary(const QStringList &candidates = defaultCandidates(), const FileIdentity &mustBe = {},
+                               bool noteIdentity = false);
     // Loads the file held, as it is now.
     explicit LoadedLinkLibrary(const HeldFile &file);
     ~LoadedLinkLibrary() override;
@@ -47,7 +50,8 @@ public:
     LinkFileState state() const { return state_; }
     // The file loaded; empty when none.
     QString fileName() const { return loaded_ ? fileName_ : QString(); }
-    // What the file loaded was as it loaded; null when none.
+    // What the file loaded was as it loaded; null when none, or when it
+    // was not read.
     FileIdentity identity() const { return loaded_ ? identity_ : FileIdentity(); }
     // Why the library is not available, for a maintainer's eyes.
     QString errorString() const { return error_; }
@@ -62,8 +66,8 @@ public:
 private:
     class Module;
 
-    LinkFileState tryLoad(const QString &path, const FileIdentity &mustBe);
-    LinkFileState tryLoad(const HeldFile &file, const FileIdentity &mustBe);
+    LinkFileState tryLoad(const QString &path, const FileIdentity &mustBe, bool noteIdentity);
+    LinkFileState tryLoad(const HeldFile &file, const FileIdentity &mustBe, bool noteIdentity);
     bool resolveAll();
 
     std::unique_ptr<Module> module_;

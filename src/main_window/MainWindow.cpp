@@ -203,9 +203,13 @@ void MainWindow::restoreFollowing(const QString &olderPreferences)
     // cleanly still keeps the player's choice. An older card's file gives
     // its Follow alone, until this card has a file of its own.
     auto *box = control<QCheckBox>(this, controlName::kFollowBox);
-    const QString from = !olderPreferences.isEmpty() && !QFileInfo::exists(preferencesPath_) ? olderPreferences
-                                                                                              : preferencesPath_;
-    box->setChecked(readPreferences(from).followListing);
+    const bool fromOlder = !olderPreferences.isEmpty() && !QFileInfo::exists(preferencesPath_);
+    const bool on = readPreferences(fromOlder ? olderPreferences : preferencesPath_).followListing;
+    box->setChecked(on);
+    // Taken over at once: the player's own file says it from now on. A
+    // folder that cannot be written is told of at start.
+    if (fromOlder && on)
+        writeFollowListing(preferencesPath_, true);
     connect(box, &QCheckBox::toggled, this, [this](bool on) {
         if (!writeFollowListing(preferencesPath_, on))
             tellPreferencesNotSaved();

@@ -442,6 +442,8 @@ void TestMainWindow::olderCardGivesFollowOnly()
         WindowFixture fixture(WindowFolders(QDir(work.path()), QDir(data.path()), older));
         auto *follow = fixture.window().findChild<QCheckBox *>(QStringLiteral("FollowListing"));
         QVERIFY(follow->isChecked());
+        const QString own = QDir(data.path()).filePath(QStringLiteral("RaceCard.ini"));
+        QVERIFY(readPreferences(own).followListing); // taken over into the player's own file
         QVERIFY(fixture.showActive());
         QTest::mouseClick(follow, Qt::LeftButton);
     }
