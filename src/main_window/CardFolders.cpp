@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QTemporaryFile>
@@ -59,12 +60,17 @@ bool folderTakesFiles(const QString &folder)
     if (!probe.open())
         return false;
     probe.close();
-    for (const char *name : {kPreferencesFile, kBetRecordFile}) {
-        const QFileInfo file(dir.filePath(QString::fromLatin1(name)));
-        if (file.exists() && (!file.isFile() || !file.isWritable()))
+    // The record is appended to: opened so, with nothing written. The
+    // preferences file is replaced whole, which the probe covered, unless
+    // the file itself is read-only.
+    const QString record = dir.filePath(QString::fromLatin1(kBetRecordFile));
+    if (QFileInfo::exists(record)) {
+        QFile file(record);
+        if (!QFileInfo(record).isFile() || !file.open(QIODevice::WriteOnly | QIODevice::Append))
             return false;
     }
-    return true;
+    const QFileInfo preferences(dir.filePath(QString::fromLatin1(kPreferencesFile)));
+    return !preferences.exists() || (preferences.isFile() && preferences.isWritable());
 }
 
 QString optionValue(const QStringList &arguments, const QString &name, bool *found)

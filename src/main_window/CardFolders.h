@@ -52,9 +52,9 @@ CardFiles placeCardFiles(const FolderFacts &facts);
 FolderFacts systemFolderFacts(const QString &perUser = {});
 
 // Whether a file can be made in folder, which is made when missing: a
-// file is created there and removed again, and RaceCard.ini and
-// RaceCardBets.txt, where something of that name is there already, must
-// be files that can be written.
+// file is created there and removed again, RaceCardBets.txt where it is
+// there already is opened for appending (nothing is written), and
+// RaceCard.ini where it is there must be a file that can be written.
 bool folderTakesFiles(const QString &folder);
 
 // The value of an option given as "NAME VALUE" or "NAME=VALUE"; empty
