@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSysInfo>
 #include <QTemporaryDir>
 
 using namespace card;
@@ -41,23 +40,23 @@ void TestOneCard::lockDecides()
     QCOMPARE(OneCardLock(blocker.fileName()).outcome(), OneCardLock::Outcome::NoLock);
 }
 
-// A card that crashed left its lock behind, a moment ago: the next start
-// takes it over, as its process is gone.
+// A card that was killed left its lock behind: the next start takes it
+// over, as its process is gone.
 void TestOneCard::lockOfACardThatHasGone()
 {
+    QTemporaryDir data;
+    QTemporaryDir work;
     QProcess gone;
-    gone.start(QCoreApplication::applicationFilePath(), {QStringLiteral("-functions")});
+    gone.setWorkingDirectory(work.path());
+    gone.start(QStringLiteral(CARD_EXECUTABLE), {QStringLiteral("--data-folder"), data.path(),
+                                                 QStringLiteral("--link-library"), test::kPracticeLibrary});
     QVERIFY(gone.waitForStarted());
-    const qint64 pid = gone.processId();
-    QVERIFY(gone.waitForFinished());
-
-    QTemporaryDir dir;
-    QFile lock(dir.filePath(QLatin1String(kOneCardLockFile)));
-    QVERIFY(lock.open(QIODevice::WriteOnly));
-    lock.write(QByteArray::number(pid) + '\n' + QFileInfo(QCoreApplication::applicationFilePath()).fileName().toUtf8()
-               + '\n' + QSysInfo::machineHostName().toUtf8() + '\n');
-    lock.close();
-    QCOMPARE(OneCardLock(dir.path()).outcome(), OneCardLock::Outcome::Alone);
+    const QString lock = data.filePath(QLatin1String(kOneCardLockFile));
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(lock).size() > 0, 60000);
+    gone.kill();
+    QVERIFY(gone.waitForFinished(60000));
+    QVERIFY(QFileInfo::exists(lock));
+    QCOMPARE(OneCardLock(data.path()).outcome(), OneCardLock::Outcome::Alone);
 }
 
 // The card itself, started twice for one player: the second start ends at
