@@ -8,6 +8,8 @@ namespace {
 
 QString lockPath(const QString &folder)
 {
+    if (folder.isEmpty())
+        return {};
     QDir().mkpath(folder);
     return QDir(folder).filePath(QString::fromLatin1(kOneCardLockFile));
 }
@@ -20,6 +22,8 @@ OneCardLock::OneCardLock(const QString &folder) : lock_(lockPath(folder))
     // process has ended, or whose process id now names another program,
     // is stale all the same.
     lock_.setStaleLockTime(0);
+    if (folder.isEmpty())
+        return; // no per-user folder to hold it: never a lock in the current folder
     if (lock_.tryLock(0)) {
         outcome_ = Outcome::Alone;
         return;

@@ -21,7 +21,8 @@ public:
         NoLock,         // the lock could not be made at all: the card runs unguarded
     };
 
-    // Tries the lock in folder (made when missing) at once.
+    // Tries the lock in folder (made when missing) at once; an empty folder
+    // gives NoLock.
     explicit OneCardLock(const QString &folder);
 
     Outcome outcome() const { return outcome_; }
