@@ -181,6 +181,15 @@ FileIdentity HeldFile::identity() const
     return identity;
 }
 
+void HeldFile::keepOpen()
+{
+#ifdef Q_OS_WIN
+    handle_ = nullptr;
+#else
+    fd_ = -1;
+#endif
+}
+
 QString HeldFile::loadPath() const
 {
 #ifdef Q_OS_LINUX

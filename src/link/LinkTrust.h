@@ -85,6 +85,9 @@ public:
     // held while the library stays loaded, so that no other file comes to
     // bear the same descriptor's name meanwhile.
     QString loadPath() const;
+    // Leaves the file open for the rest of the process, past this object:
+    // for a library that stays loaded through loadPath().
+    void keepOpen();
 
 private:
     QString path_;

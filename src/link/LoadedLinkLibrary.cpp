@@ -147,7 +147,7 @@ LoadedLinkLibrary::~LoadedLinkLibrary()
     // through: the system's loader knows it by that descriptor's name, and
     // would hand it back for another file opened under the same number.
     else if (held_)
-        (void)held_.release();
+        held_->keepOpen();
 }
 
 LinkFileState LoadedLinkLibrary::tryLoad(const QString &path, const FileIdentity &mustBe, bool noteIdentity)
