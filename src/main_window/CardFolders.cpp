@@ -18,7 +18,7 @@ CardFiles placeCardFiles(const FolderFacts &facts)
     files.workFolder = facts.workFolder;
     files.dataFolder = facts.perUser;
     const QString marker = QDir(facts.cardFolder).filePath(QString::fromLatin1(kPortableMarkerFile));
-    if (!facts.cardFolder.isEmpty() && facts.exists(marker)) {
+    if (!facts.named && !facts.cardFolder.isEmpty() && facts.exists(marker)) {
         if (facts.writable(facts.cardFolder)) {
             files.portable = true;
             files.dataFolder = facts.cardFolder;
@@ -40,8 +40,9 @@ CardFiles placeCardFiles(const FolderFacts &facts)
 FolderFacts systemFolderFacts(const QString &perUser)
 {
     FolderFacts facts;
-    facts.perUser = perUser.isEmpty() ? QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)
-                                      : QFileInfo(perUser).absoluteFilePath();
+    facts.named = !perUser.isEmpty();
+    facts.perUser = facts.named ? QFileInfo(perUser).absoluteFilePath()
+                                : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     facts.cardFolder = QCoreApplication::applicationDirPath();
     facts.workFolder = QDir::currentPath();
     facts.writable = folderTakesFiles;

@@ -8,6 +8,7 @@
 //     beside the card's executable, they are kept beside the executable
 //     instead, unless that folder cannot be written: then they stay in the
 //     per-user folder and the player is told;
+//   - "--data-folder PATH" puts them in PATH for that run, portable or not;
 //   - DazaRovu.ini (the window position) and temp.tmp stay in the folder
 //     the card is started from, where older cards keep and read them;
 //   - a RaceCard.ini that an older card left in the folder the card is
@@ -27,6 +28,7 @@ inline constexpr char kPortableMarkerFile[] = "RaceCardPortable.txt";
 // What the decision turns on, passed in so that a test can set each.
 struct FolderFacts {
     QString perUser;    // the per-user data folder, or the one --data-folder names
+    bool named = false; // perUser is --data-folder's, which portable mode does not override
     QString cardFolder; // the folder of the card's executable
     QString workFolder; // the folder the card was started in
     // Whether files can be made in a folder (made first when missing).
@@ -48,7 +50,8 @@ struct CardFiles {
 
 CardFiles placeCardFiles(const FolderFacts &facts);
 
-// The facts of this system: the per-user folder, unless perUser is given.
+// The facts of this system: the per-user folder, unless perUser is given
+// (--data-folder's).
 FolderFacts systemFolderFacts(const QString &perUser = {});
 
 // Whether a file can be made in folder, which is made when missing: a

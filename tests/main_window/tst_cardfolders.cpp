@@ -27,6 +27,7 @@ const QString kStartedIn = QStringLiteral("/home/player/desktop");
 
 void TestCardFolders::placed_data()
 {
+    QTest::addColumn<bool>("named");              // the folder given by --data-folder
     QTest::addColumn<QString>("workFolder");
     QTest::addColumn<QStringList>("files");      // that exist
     QTest::addColumn<QStringList>("unwritable"); // folders
@@ -40,34 +41,40 @@ void TestCardFolders::placed_data()
     const QString marker = kCard + QStringLiteral("/RaceCardPortable.txt");
     const QString older = kStartedIn + QStringLiteral("/RaceCard.ini");
     QTest::newRow("per user, whatever the folder started in")
-        << kStartedIn << QStringList() << QStringList() << kPerUser << false << false << true << true << QString();
+        << false << kStartedIn << QStringList() << QStringList() << kPerUser << false << false << true << true << QString();
     QTest::newRow("portable: beside the card")
-        << kStartedIn << QStringList{marker} << QStringList() << kCard << true << false << true << true << QString();
+        << false << kStartedIn << QStringList{marker} << QStringList() << kCard << true << false << true << true << QString();
     QTest::newRow("portable in a folder that cannot be written: per user, told")
-        << kStartedIn << QStringList{marker} << QStringList{kCard} << kPerUser << false << true << true << true
+        << false << kStartedIn << QStringList{marker} << QStringList{kCard} << kPerUser << false << true << true << true
         << QString();
     QTest::newRow("an older card's RaceCard.ini where the card starts: Follow only")
-        << kStartedIn << QStringList{older} << QStringList() << kPerUser << false << false << true << true << older;
+        << false << kStartedIn << QStringList{older} << QStringList() << kPerUser << false << false << true << true << older;
     QTest::newRow("an older card's file, once the player has one of their own: ignored")
-        << kStartedIn << QStringList{older, kPerUser + QStringLiteral("/RaceCard.ini")} << QStringList() << kPerUser
+        << false << kStartedIn << QStringList{older, kPerUser + QStringLiteral("/RaceCard.ini")} << QStringList() << kPerUser
         << false << false << true << true << QString();
     QTest::newRow("started in the portable card's own folder: its file is its own")
-        << kCard << QStringList{marker, kCard + QStringLiteral("/RaceCard.ini")} << QStringList() << kCard << true
+        << false << kCard << QStringList{marker, kCard + QStringLiteral("/RaceCard.ini")} << QStringList() << kCard << true
         << false << true << true << QString();
     QTest::newRow("per-user folder that cannot be written: told")
-        << kStartedIn << QStringList() << QStringList{kPerUser} << kPerUser << false << false << false << true
+        << false << kStartedIn << QStringList() << QStringList{kPerUser} << kPerUser << false << false << false << true
         << QString();
     QTest::newRow("started in a folder that cannot be written: told")
-        << kCard << QStringList() << QStringList{kCard} << kPerUser << false << false << true << false << QString();
+        << false << kCard << QStringList() << QStringList{kCard} << kPerUser << false << false << true << false << QString();
+    // The practice card's own folder wins over a portable card's.
+    QTest::newRow("a folder named for this run, portable or not")
+        << true << kStartedIn << QStringList{marker} << QStringList() << kPerUser << false << false << true << true
+        << QString();
 }
 
 void TestCardFolders::placed()
 {
+    QFETCH(bool, named);
     QFETCH(QString, workFolder);
     QFETCH(QStringList, files);
     QFETCH(QStringList, unwritable);
     FolderFacts facts;
     facts.perUser = kPerUser;
+    facts.named = named;
     facts.cardFolder = kCard;
     facts.workFolder = workFolder;
     facts.writable = [&](const QString &folder) { return !unwritable.contains(folder); };
