@@ -22,7 +22,7 @@
 
 namespace card {
 
-BetPanel::BetPanel(QWidget *window, ChatLink &link, const SendPatience &patience, const QDir &workFolder)
+BetPanel::BetPanel(QWidget *window, ChatLink &link, const SendPatience &patience, const QDir &recordFolder)
     : QObject(window), window_(window),
       amountField_(control<EntryField>(window, controlName::kAmountField)),
       quickStakeLabel_(control<ClickLabel>(window, controlName::kAmountCaption)),
@@ -32,7 +32,7 @@ BetPanel::BetPanel(QWidget *window, ChatLink &link, const SendPatience &patience
       totalFigure_(control<QLabel>(window, controlName::kTotalFigure)),
       hostField_(control<QLineEdit>(window, controlName::kHostField)),
       totalCaption_(control<QLabel>(window, controlName::kTotalCaption)->text().trimmed()),
-      sendProgress_(new SendProgress(window, link, patience)), record_(workFolder)
+      sendProgress_(new SendProgress(window, link, patience)), record_(recordFolder)
 {
     betList_->setItemDelegate(new BetListDelegate(betList_));
     connect(sendProgress_, &SendProgress::betEnded, this, &BetPanel::betEnded);

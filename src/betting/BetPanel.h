@@ -33,8 +33,8 @@ class BetPanel : public QObject {
 public:
     // window holds the controls named in the main window's layout table;
     // "Send" waits for the client with the patience given, and each try
-    // that ends is appended to the record of bets in workFolder.
-    BetPanel(QWidget *window, ChatLink &link, const SendPatience &patience, const QDir &workFolder);
+    // that ends is appended to the record of bets in recordFolder.
+    BetPanel(QWidget *window, ChatLink &link, const SendPatience &patience, const QDir &recordFolder);
 
     // A send has started and not yet ended.
     bool isSending() const;

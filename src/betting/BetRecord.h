@@ -1,5 +1,5 @@
 // The record of bets: every try at sending a bet that ended, one line each,
-// appended to a plain-text file in the working folder, so that the player
+// appended to a plain-text file in the player's data folder, so that the player
 // can settle with the host after closing the card or losing it to a crash.
 // The file is only ever appended to: each line is written whole by one
 // write and handed to the system before the next, so a crash loses at most

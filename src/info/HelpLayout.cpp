@@ -88,7 +88,8 @@ constexpr ControlRow kHelpControls[] = {
      "but does not win.",
      0, 5460, 7995, 495, kSystemColour, kSystemColour, &kSerif, Wraps},
     {"Label1(6)", ControlKind::Label,
-     "Note: the game follows Irish and British racing and betting, which may differ from what you know.",
+     "Note: the game follows Irish and British racing and betting, which may differ from what you know. "
+     "Your record of bets and your choices are kept in the card's folder: About opens it.",
      0, 5940, 7995, 375, kSystemColour, kSystemColour, &kSerif, Wraps},
     {"Label11", ControlKind::Label, kMakerNotice.data(), 0, 6360, 4215, 435, kWhite, kSystemColour, &kSerif,
      Centred},
@@ -120,7 +121,8 @@ constexpr ControlRow kAboutControls[] = {
      kSystemColour, kSystemColour, nullptr, Wraps},
     {"Label5", ControlKind::Label, kDemoNotice.data(), 0, 2760, 5595, 705, kSystemColour, kBlue, nullptr, Wraps},
     {kAboutPicture, ControlKind::Picture, "", 4200, 0, 1335, 1830},
-    {kAboutOkButton, ControlKind::Button, "OK", 0, 3480, 5535, 435},
+    {kAboutFolderButton, ControlKind::Button, "Open the card's &folder", 0, 3480, 2730, 435},
+    {kAboutOkButton, ControlKind::Button, "OK", 2805, 3480, 2730, 435},
 };
 
 constexpr WindowRow kAboutWindow{"AboutCard", "About This Software", 5610, 3945, kSystemColour, kSansBold};
