@@ -51,21 +51,24 @@ QStringList plainLines(const QByteArray &file)
     return lines;
 }
 
-qsizetype lastWith(const QStringList &lines, const QString &text)
+// The last line holding text that speaker speaks.
+qsizetype lastWith(const QStringList &lines, const QString &text, const QString &speaker)
 {
     for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-        if (lines[i].contains(text))
+        if (lines[i].contains(text) && trim(lines[i]).startsWith(speaker + u':'))
             return i;
     }
     return -1;
 }
 
-// Experts line, then ready line, then banner, each overwriting the name
-// found before; of each, the last line that names a speaker counts, which a
-// marker with no room for ": " before it does not, nor a player quoting the
-// host (a "name" that holds ": ").
+// A host known stays. Else experts line, then ready line, then banner, each
+// overwriting the name found before; of each, the last line that names a
+// speaker counts, which a marker with no room for ": " before it does not,
+// nor a player quoting the host (a "name" that holds ": ").
 QString expectedHost(const QStringList &lines, QString host)
 {
+    if (!host.isEmpty())
+        return host;
     for (const QString &marker : {expertsMarker(), readyMarker(), hostBannerMarker()}) {
         for (qsizetype i = lines.size() - 1; i >= 0; --i) {
             const qsizetype at = lines[i].indexOf(marker); // 0-based
@@ -89,6 +92,7 @@ struct PlainRace {
     QString resume = expertsMarker();
     QStringList afterResume;
     QStringList runnerLines;
+    QString host; // whose race it is
     bool ready = false;
     bool closed = false;
 
@@ -98,17 +102,23 @@ struct PlainRace {
         ready = closed = false;
     }
 
-    void read(const QStringList &chat, const QString &host)
+    void read(const QStringList &chat, const QString &readFor)
     {
+        // Another host's race is not this one's.
+        const bool sameHost = readFor == host;
+        if (!sameHost) {
+            host = readFor;
+            startRace();
+        }
         qsizetype from = -1;
         qsizetype reread = 0;
         QString before;
-        if (const qsizetype k = lastWith(chat, expertsMarker()); k >= 0) {
+        if (const qsizetype k = lastWith(chat, expertsMarker(), host); k >= 0) {
             startRace();
             from = k + 1;
             before = chat[k];
         }
-        for (qsizetype i = chat.size() - 1; from < 0 && i >= 0; --i) {
+        for (qsizetype i = chat.size() - 1; sameHost && from < 0 && i >= 0; --i) {
             if (chat[i] == resume && chat.mid(i + 1, afterResume.size()) == afterResume) {
                 from = i + 1;
                 reread = afterResume.size();
@@ -233,6 +243,12 @@ void click(RaceReader &reader, PlainRace &plain, ChatLink &link, const QStringLi
         require(reader.resumeMarker() == plain.resume, "the resume marker is the third line from the end",
                 reader.resumeMarker());
         require(reader.hostReady() == plain.ready, "the host is ready once its own ready line is read");
+    }
+    if (const std::optional<HostOffer> &offer = reader.offer()) {
+        require(!hostBefore.isEmpty(), "only a host known before the read is offered another");
+        require(lines.contains(offer->line), "an offer is one of the chat's lines", offer->line);
+        require(!offer->speaker.isEmpty() && offer->speaker != host && !spokenBy(trim(offer->line), host),
+                "an offer names a speaker other than the host", offer->speaker);
     }
     checkRunnerLines(reader, lines);
     checkSlots(reader);

@@ -111,9 +111,9 @@ int oddsFor(std::int64_t onRunner, std::int64_t pool)
     return static_cast<int>(std::clamp<std::int64_t>(back - 1, kShortestOdds, kLongestOdds));
 }
 
-int placesPaid(Breed)
+int placesPaid(Breed breed)
 {
-    return 3;
+    return breed == Breed::Greyhounds ? 2 : 3;
 }
 
 std::int64_t returns(BetType type, std::int64_t stake, int odds, int position, Breed breed)

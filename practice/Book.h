@@ -38,8 +38,9 @@ constexpr int kShortestOdds = 1;
 constexpr int kLongestOdds = 50;
 int oddsFor(std::int64_t onRunner, std::int64_t pool);
 
-// First, second and third are placed, in horse and greyhound races alike,
-// as the Rules tell the players.
+// The places a Place bet is paid for, on the card's terms as the Help and
+// the Rules tell the players: first, second and third in a horse race, first
+// and second in a greyhound race.
 int placesPaid(Breed breed);
 
 // What a settled bet returns, stake included, in whole tokens (a quarter of

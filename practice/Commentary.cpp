@@ -31,20 +31,30 @@ std::string ordinal(int position)
 std::vector<std::string> raceCall(const Race &race, const std::vector<int> &order, Rng &rng)
 {
     const bool dogs = race.breed == Breed::Greyhounds;
+    const std::size_t field = order.size();
     auto name = [&](std::size_t place) { return nameOf(race, order[place]); };
-    // A field has at least six runners, so the first three places exist.
-    const std::size_t half = order.size() / 2;
-    const std::size_t early = static_cast<std::size_t>(rng.below(static_cast<int>(half)));
-    const std::size_t chaser = (early + 1 + static_cast<std::size_t>(rng.below(static_cast<int>(half) - 1))) % half;
-
     std::vector<std::string> call;
     call.push_back(dogs ? "Here comes the hare... and they're away!" : "And they're off!");
+    if (field == 1) {
+        call.push_back(name(0) + " has the track to itself and makes all the running.");
+        call.push_back(name(0) + " wins it, alone!");
+        return call;
+    }
+    // The early leader and its chaser are two different runners of the
+    // front half, or the first two in a field of two or three.
+    const std::size_t front = field >= 4 ? field / 2 : 2;
+    const std::size_t early = static_cast<std::size_t>(rng.below(static_cast<int>(front)));
+    const std::size_t chaser = (early + 1 + static_cast<std::size_t>(rng.below(static_cast<int>(front) - 1))) % front;
     call.push_back(name(early) + " makes the early running, with " + name(chaser) + " close behind.");
-    call.push_back("At halfway it's " + name(1) + " from " + name(0) + ", with " + name(2) + " close up.");
-    call.push_back(name(order.size() - 1) + " is enjoying the view from the back.");
+    if (field == 2) {
+        call.push_back("At halfway it's " + name(1) + " from " + name(0) + ".");
+    } else {
+        call.push_back("At halfway it's " + name(1) + " from " + name(0) + ", with " + name(2) + " close up.");
+        call.push_back(name(field - 1) + " is enjoying the view from the back.");
+    }
     call.push_back(dogs ? "Round the last bend, and " + name(0) + " flies clear!"
                         : "Into the final furlong, and " + name(0) + " hits the front!");
-    call.push_back(name(0) + " wins it! " + name(1) + " is second and " + name(2) + " third.");
+    call.push_back(name(0) + " wins it! " + name(1) + (field == 2 ? " is second." : " is second and " + name(2) + " third."));
     return call;
 }
 

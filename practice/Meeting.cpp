@@ -20,8 +20,9 @@ const std::string_view kReadyMarker = " *** I am now ready to accept your bets *
 
 namespace {
 
-// The race card keeps only the host's lines that carry a no-break space, so
-// every line about a runner starts with one and no other host line has one.
+// The race card takes a host's line with a no-break space for a line about a
+// runner, so every line about a runner starts with one; the banner's two,
+// inside its marks, are the only others.
 constexpr std::string_view kNbsp = "\xA0";
 
 enum Stream : std::uint64_t { kChatter = 3, kRun = 4 };
@@ -137,7 +138,8 @@ void Meeting::cueRace()
     const bool dogs = race_.breed == Breed::Greyhounds;
     cue(3, hostSays(kBannerMarker));
     cue(1, hostSays("Race " + std::to_string(race_.number) + ": " + race_.title + ", "
-                    + std::to_string(race_.runners.size()) + (dogs ? " greyhounds" : " horses") + " going to post."));
+                    + std::to_string(race_.runners.size()) + (dogs ? " greyhound" : " horse")
+                    + (race_.runners.size() == 1 ? "" : "s") + " going to post."));
     cue(1, hostSays(kExpertsMarker));
     for (const Runner &r : race_.runners) {
         cueRunnerCard(r);

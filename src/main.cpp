@@ -1,11 +1,17 @@
+#include "controls/Layout.h"
+#include "main_window/CardFolders.h"
+#include "main_window/OneCard.h"
 #include "main_window/RaceCardApp.h"
 
 #ifdef _WIN32
+#include "win/BringForward.h"
 #include "win/SafeLibrarySearch.h"
 #endif
 
 #include <QApplication>
 #include <QDir>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -17,7 +23,23 @@ int main(int argc, char *argv[])
 #endif
     card::prepareApplication();
     QApplication app(argc, argv);
-    // Players find DazaRovu.ini and temp.tmp in the folder they start the
-    // card from, as they always have.
-    return card::runRaceCard(app, QDir::current());
+    // "--data-folder PATH" puts the player's files there for this run, in
+    // place of the per-user folder: for the checks, which keep their own.
+    const card::FolderFacts facts =
+        card::systemFolderFacts(card::optionValue(QCoreApplication::arguments(), QStringLiteral("--data-folder")));
+
+    // The lock lives in the per-user folder even in portable mode: one card
+    // for each player, wherever its files are.
+    const card::OneCardLock lock(facts.perUser);
+    if (lock.outcome() == card::OneCardLock::Outcome::AnotherRunning) {
+#ifdef _WIN32
+        card::bringWindowForward(lock.otherProcess(), QString::fromLatin1(card::mainWindowRow().caption));
+#endif
+        std::fprintf(stderr, "The race card is running already (process %lld).\n",
+                     static_cast<long long>(lock.otherProcess()));
+        return 0;
+    }
+    // DazaRovu.ini and temp.tmp in the folder the card is started from, as
+    // players have always found them; the player's own files in theirs.
+    return card::runRaceCard(app, card::placeCardFiles(facts));
 }

@@ -17,6 +17,9 @@ check=$PWD/scripts/linux/accessibility_check.py
 work=$(mktemp -d)
 trap 'rm -rf --one-file-system "$work"' EXIT
 cd "$work" # the card keeps its settings and scratch file in its working folder
+# and the player's files, and its one-card lock, in the per-user data folder:
+# one of the check's own, apart from any card the user is running.
+export XDG_DATA_HOME=$work/data
 
 # Qt speaks to the bus only when told that a screen reader listens, or, as
 # here, always. Pace 0: the practice host's card is in the chat at the first

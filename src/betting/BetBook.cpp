@@ -37,7 +37,7 @@ bool sameRunnerAndType(const Bet &a, const Bet &b)
 
 bool hostMayHold(const Bet &bet)
 {
-    return bet.state == BetState::Sent || bet.state == BetState::Unanswered;
+    return bet.beingSent || bet.state == BetState::Sent || bet.state == BetState::Unanswered;
 }
 
 // Adds to held the lines of replaced bets the host may hold.
@@ -81,16 +81,21 @@ std::optional<double> totalOf(const QList<Bet> &bets)
 }
 
 // New bets wait to be sent.
-Bet newBet(double amount, double runner, const QString &type)
+Bet newBet(double amount, double runner, const QString &type, const QString &host)
 {
-    return Bet{amount, runner, type, BetState::Waiting, QString(), QDateTime()};
+    Bet bet;
+    bet.amount = amount;
+    bet.runner = runner;
+    bet.type = type;
+    bet.madeFor = host;
+    return bet;
 }
 
-QList<Bet> betsFor(double amount, double runner, const QString &type)
+QList<Bet> betsFor(double amount, double runner, const QString &type, const QString &host)
 {
     if (type == kEachWay)
-        return {newBet(amount, runner, kWin), newBet(amount, runner, kPlace)};
-    return {newBet(amount, runner, type)};
+        return {newBet(amount, runner, kWin, host), newBet(amount, runner, kPlace, host)};
+    return {newBet(amount, runner, type, host)};
 }
 
 } // namespace
@@ -117,7 +122,7 @@ QStringList BetBook::lines() const
 }
 
 BetBook::AddResult BetBook::add(const QString &amountText, const QString &runnerText,
-                                const QString &typeText)
+                                const QString &typeText, const QString &host)
 {
     replacedHeld_.clear();
     const std::optional<double> typedAmount = value(amountText);
@@ -136,7 +141,7 @@ BetBook::AddResult BetBook::add(const QString &amountText, const QString &runner
     // Worked on a copy, so a failure leaves bets and total agreeing.
     QList<Bet> next = bets_;
     QStringList held;
-    for (const Bet &bet : betsFor(*amount, *runner, typeText))
+    for (const Bet &bet : betsFor(*amount, *runner, typeText, trim(host)))
         replaceOrInsert(next, bet, held);
     const std::optional<double> total = totalOf(next);
     if (!total)
@@ -160,6 +165,23 @@ SendPlan BetBook::sendPlan() const
     return plan;
 }
 
+QList<Bet> BetBook::madeForOtherHost(const QStringList &lines, const QString &host) const
+{
+    const QString to = trim(host);
+    QList<Bet> other;
+    for (const Bet &bet : bets_) {
+        if (!bet.madeFor.isEmpty() && bet.madeFor != to && lines.contains(betLine(bet)))
+            other << bet;
+    }
+    return other;
+}
+
+void BetBook::markBeingSent(const QStringList &lines)
+{
+    for (Bet &bet : bets_)
+        bet.beingSent = lines.contains(betLine(bet));
+}
+
 void BetBook::recordTry(const Bet &tried, BetState state, const QString &host, const QDateTime &triedAt)
 {
     const QString line = betLine(tried);
@@ -168,6 +190,9 @@ void BetBook::recordTry(const Bet &tried, BetState state, const QString &host, c
             bet.state = state;
             bet.host = host;
             bet.triedAt = triedAt;
+            bet.beingSent = false;
+            if (bet.madeFor.isEmpty() || state != BetState::NotSent)
+                bet.madeFor = trim(host);
         }
     }
     if (state == BetState::Sent)

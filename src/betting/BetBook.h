@@ -30,6 +30,11 @@ struct Bet {
     BetState state = BetState::Waiting;
     QString host;        // to whom it was last tried; empty while waiting
     QDateTime triedAt;   // when that try ended
+    // The host the player saw when adding it (trimmed), and to whom it goes
+    // without a question; empty while no host was known, until it is first
+    // tried. A host that took it (or may have) holds it from then on.
+    QString madeFor;
+    bool beingSent = false; // in the send under way, its try not yet ended
 };
 
 // What "Send" does with the list as it stands.
@@ -71,10 +76,20 @@ public:
     // Which lines "Send" sends, and what it must ask first.
     SendPlan sendPlan() const;
 
+    // Of lines, the bets made for a host other than host (compared trimmed):
+    // sending them to host needs the player's word.
+    QList<Bet> madeForOtherHost(const QStringList &lines, const QString &host) const;
+
+    // A send has begun with these lines: a stake added over one of them
+    // before its try ends is told as held (replacedHeldLines()).
+    void markBeingSent(const QStringList &lines);
+
     // A try at the bet tried (as it was when the send began) ended in state
     // (not Waiting), to host, at triedAt. The listed bet with the same line,
-    // if the player has not deleted or replaced it since, takes the state;
-    // the sums of what the host was sent count it either way.
+    // if the player has not deleted or replaced it since, takes the state,
+    // and is made for host from then on if it was made for none, or host
+    // took it or may have; the sums of what the host was sent count it
+    // either way.
     void recordTry(const Bet &tried, BetState state, const QString &host, const QDateTime &triedAt);
 
     // Stakes the host was sent since the card started, as number text: the
@@ -88,8 +103,10 @@ public:
     // A new bet replaces a listed one for the same runner and type, so a
     // changed stake takes the place of the old one, as a new waiting bet
     // even where the old one went (see replacedHeldLines()). The total is worked out
-    // afresh from all bets; a type containing "Each" counts twice.
-    AddResult add(const QString &amountText, const QString &runnerText, const QString &typeText);
+    // afresh from all bets; a type containing "Each" counts twice. The new
+    // bets are made for host, the host field's text (trimmed here).
+    AddResult add(const QString &amountText, const QString &runnerText, const QString &typeText,
+                  const QString &host = QString());
 
     // Call whenever the player moves the list's highlight, with the row now
     // highlighted (-1 when none is); not when the window refills the list.

@@ -18,9 +18,11 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include <algorithm>
+
 namespace card {
 
-BetPanel::BetPanel(QWidget *window, ChatLink &link, const SendPatience &patience, const QDir &workFolder)
+BetPanel::BetPanel(QWidget *window, ChatLink &link, const SendPatience &patience, const QDir &recordFolder)
     : QObject(window), window_(window),
       amountField_(control<EntryField>(window, controlName::kAmountField)),
       quickStakeLabel_(control<ClickLabel>(window, controlName::kAmountCaption)),
@@ -30,10 +32,11 @@ BetPanel::BetPanel(QWidget *window, ChatLink &link, const SendPatience &patience
       totalFigure_(control<QLabel>(window, controlName::kTotalFigure)),
       hostField_(control<QLineEdit>(window, controlName::kHostField)),
       totalCaption_(control<QLabel>(window, controlName::kTotalCaption)->text().trimmed()),
-      sendProgress_(new SendProgress(window, link, patience)), record_(workFolder)
+      sendProgress_(new SendProgress(window, link, patience)), record_(recordFolder)
 {
     betList_->setItemDelegate(new BetListDelegate(betList_));
     connect(sendProgress_, &SendProgress::betEnded, this, &BetPanel::betEnded);
+    connect(sendProgress_, &SendProgress::finished, this, [this] { tellSending(false); });
     betTypeField_->addItems(betTypeChoices());
     betTypeField_->setCurrentIndex(0);
 
@@ -112,7 +115,8 @@ void BetPanel::highlightMoved()
 void BetPanel::add()
 {
     settleTyped();
-    if (book_.add(amountField_->text(), runnerField_->text(), betTypeField_->currentText()) == BetBook::AddResult::Failed) {
+    if (book_.add(amountField_->text(), runnerField_->text(), betTypeField_->currentText(), hostField_->text())
+        == BetBook::AddResult::Failed) {
         amountField_->setText(QString());
         runnerField_->setText(QString());
     }
@@ -154,33 +158,87 @@ QString linesWithStates(const QList<Bet> &bets, const QStringList &lines)
     return told.join(u'\n');
 }
 
+// Each line with the host it was made for, one a line.
+QString linesWithHosts(const QList<Bet> &bets)
+{
+    QStringList told;
+    for (const Bet &bet : bets)
+        told << QObject::tr("%1, made for %2").arg(betLine(bet), bet.madeFor);
+    return told.join(u'\n');
+}
+
+// The lines of bets, as the list orders them.
+QStringList linesOf(const QList<Bet> &bets)
+{
+    QStringList lines;
+    for (const Bet &bet : bets)
+        lines << betLine(bet);
+    return lines;
+}
+
+QStringList without(QStringList lines, const QStringList &leftOut)
+{
+    lines.erase(std::remove_if(lines.begin(), lines.end(),
+                               [&](const QString &line) { return leftOut.contains(line); }),
+                lines.end());
+    return lines;
+}
+
 } // namespace
 
-// A bet goes to the host once: the host books each message it gets, and
-// the player pays for each. Lines that went, or may have gone, go again
-// only when the player says so.
+// A bet goes to the host once, and to the host it was made for: the host
+// books each message it gets, and the player pays for each. Lines made for
+// another host, and lines that went or may have gone, go only when the
+// player says so.
 void BetPanel::send()
 {
-    if (isSending() || window_->findChild<QMessageBox *>(QStringLiteral("SendAgain"))
-        || window_->findChild<QMessageBox *>(QStringLiteral("SendUnanswered")))
+    if (isSending())
         return;
+    // A question answered goes some moments later: only one still open counts.
+    for (const char *asking : {"SendAgain", "SendUnanswered", "SendToOtherHost"}) {
+        const auto *box = window_->findChild<QMessageBox *>(QString::fromLatin1(asking));
+        if (box && box->isVisible())
+            return;
+    }
+    // The host as the send begins: a field that changes later changes nothing.
     sendHost_ = hostField_->text();
-    const SendPlan plan = book_.sendPlan();
+    const QString host = trim(sendHost_);
+    const QList<Bet> other = host.isEmpty() ? QList<Bet>() : book_.madeForOtherHost(book_.lines(), host);
+    if (other.isEmpty()) {
+        sendAsPlanned({});
+        return;
+    }
+    const QStringList otherLines = linesOf(other);
+    askBeforeSending("SendToOtherHost",
+                     tr("These bets were made for another host:\n%1\n\nThe host now is %2. Send them to %2?")
+                         .arg(linesWithHosts(other), host),
+                     {}, otherLines, [this](const QStringList &leftOut) { sendAsPlanned(leftOut); });
+}
+
+// The rest of Send, leaving out the lines the player kept from the host.
+void BetPanel::sendAsPlanned(const QStringList &leftOut)
+{
+    SendPlan plan = book_.sendPlan();
+    plan.toSend = without(plan.toSend, leftOut);
+    plan.unanswered = without(plan.unanswered, leftOut);
+    const QStringList listed = without(book_.lines(), leftOut);
+    plan.allSent = !listed.isEmpty() && plan.toSend.isEmpty() && plan.unanswered.isEmpty();
     if (trim(sendHost_).isEmpty() || (plan.unanswered.isEmpty() && !plan.allSent)) {
         startSend(plan.toSend);
         return;
     }
     const QString host = trim(sendHost_);
+    const auto send = [this](const QStringList &lines) { startSend(lines); };
     if (plan.allSent) {
         askBeforeSending("SendAgain",
                          tr("Every bet in the list has gone:\n%1\n\nThe host books each bet it gets. Send them "
                             "all to %2 again?")
-                             .arg(linesWithStates(book_.bets(), book_.lines()), host),
-                         book_.lines(), {});
+                             .arg(linesWithStates(book_.bets(), listed), host),
+                         listed, {}, send);
         return;
     }
     QStringList withUnanswered;
-    for (const QString &line : book_.lines()) {
+    for (const QString &line : listed) {
         if (plan.toSend.contains(line) || plan.unanswered.contains(line))
             withUnanswered << line;
     }
@@ -189,14 +247,14 @@ void BetPanel::send()
                            .arg(linesWithStates(book_.bets(), plan.unanswered), host);
     if (!plan.toSend.isEmpty())
         question += QLatin1Char(' ') + tr("The bets not sent yet go either way.");
-    askBeforeSending("SendUnanswered", question, withUnanswered, plan.toSend);
+    askBeforeSending("SendUnanswered", question, withUnanswered, plan.toSend, send);
 }
 
 // Asks beside the window, with No the default (Return and Escape answer
-// it), and sends ifYes or ifNo once answered. Window-modal, so the list
-// cannot change under the question.
+// it), and hands ifYes or ifNo to then once answered. Window-modal, so the
+// list cannot change under the question.
 void BetPanel::askBeforeSending(const char *name, const QString &question, const QStringList &ifYes,
-                                const QStringList &ifNo)
+                                const QStringList &ifNo, std::function<void(const QStringList &)> then)
 {
     auto *box = new QMessageBox(QMessageBox::Question, window_->windowTitle(), question,
                                 QMessageBox::Yes | QMessageBox::No, window_);
@@ -204,8 +262,8 @@ void BetPanel::askBeforeSending(const char *name, const QString &question, const
     box->setDefaultButton(QMessageBox::No);
     box->setEscapeButton(QMessageBox::No);
     box->setAttribute(Qt::WA_DeleteOnClose);
-    connect(box, &QMessageBox::finished, this, [this, box, ifYes, ifNo] {
-        startSend(box->clickedButton() == box->button(QMessageBox::Yes) ? ifYes : ifNo);
+    connect(box, &QMessageBox::finished, this, [box, ifYes, ifNo, then] {
+        then(box->clickedButton() == box->button(QMessageBox::Yes) ? ifYes : ifNo);
     });
     box->open();
 }
@@ -218,16 +276,30 @@ void BetPanel::startSend(const QStringList &lines)
         if (lines.contains(line))
             betsSent_.insert(line, bet);
     }
+    if (lines.isEmpty() || trim(sendHost_).isEmpty())
+        return;
+    book_.markBeingSent(lines);
+    tellSending(true);
     sendProgress_->send(sendHost_, lines);
+    if (!isSending())
+        tellSending(false);
 }
 
-void BetPanel::betEnded(const QString &line, BetState state)
+void BetPanel::tellSending(bool sending)
+{
+    if (sending == sendingTold_)
+        return;
+    sendingTold_ = sending;
+    Q_EMIT sendingChanged(sending);
+}
+
+void BetPanel::betEnded(const QString &line, BetState state, const QString &status)
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QString host = trim(sendHost_);
     book_.recordTry(betsSent_.value(line), state, host, now);
     showBook();
-    if (!record_.append(now, host, line, state) && !recordFailureTold_) {
+    if (!record_.append(now, host, line, state, status) && !recordFailureTold_) {
         recordFailureTold_ = true;
         showNotice(window_, "BetRecordFailed",
                    tr("The race card cannot write its record of bets, %1: %2\n\nSending goes on; note "

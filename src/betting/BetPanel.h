@@ -12,6 +12,8 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
+
 class QComboBox;
 class QDir;
 class QLabel;
@@ -31,14 +33,19 @@ class BetPanel : public QObject {
 public:
     // window holds the controls named in the main window's layout table;
     // "Send" waits for the client with the patience given, and each try
-    // that ends is appended to the record of bets in workFolder.
-    BetPanel(QWidget *window, ChatLink &link, const SendPatience &patience, const QDir &workFolder);
+    // that ends is appended to the record of bets in recordFolder.
+    BetPanel(QWidget *window, ChatLink &link, const SendPatience &patience, const QDir &recordFolder);
 
     // A send has started and not yet ended.
     bool isSending() const;
 
     // Only tests read it: the list shows the index Delete acts on only while a line stands there.
     const BetBook &book() const { return book_; }
+
+Q_SIGNALS:
+    // A send has started (true) or ended (false): what reads the race
+    // holds still in between, so nothing moves under the send.
+    void sendingChanged(bool sending);
 
 private:
     void amountChanged();
@@ -51,10 +58,12 @@ private:
     void remove();
     void clear();
     void send();
+    void sendAsPlanned(const QStringList &leftOut);
     void askBeforeSending(const char *name, const QString &question, const QStringList &ifYes,
-                          const QStringList &ifNo);
+                          const QStringList &ifNo, std::function<void(const QStringList &)> then);
     void startSend(const QStringList &lines);
-    void betEnded(const QString &line, BetState state);
+    void tellSending(bool sending);
+    void betEnded(const QString &line, BetState state, const QString &status);
     void showBook();
     void nameTotal();
 
@@ -71,6 +80,7 @@ private:
     SendProgress *sendProgress_;
     BetRecord record_;
     bool recordFailureTold_ = false;
+    bool sendingTold_ = false;
     // The send under way: the host as typed, and each bet as it was when
     // the send began, by its line.
     QString sendHost_;

@@ -48,7 +48,8 @@ void BetSender::cancel()
     if (!sendUnderWay_)
         return;
     cancelled_ = true;
-    pause_.start(0); // the pause under way ends now
+    if (!trying_)
+        pause_.start(0); // the pause under way ends now
 }
 
 void BetSender::resume()
@@ -66,6 +67,10 @@ void BetSender::tryBets()
 {
     const QPointer<BetSender> alive(this);
     while (bet_ < lines_.size()) {
+        if (cancelled_) {
+            end(true);
+            return;
+        }
         const QString line = lines_[bet_];
         if (!betStarted_) {
             betStarted_ = true;
@@ -73,12 +78,15 @@ void BetSender::tryBets()
             bound_ = QDeadlineTimer(patience_.boundMs, Qt::PreciseTimer);
             pauseMs_ = patience_.firstPauseMs;
         }
-        switch (link_.trySendToHost(hostName_, line)) {
+        trying_ = true;
+        const ChatLink::Try outcome = link_.trySendToHost(hostName_, line);
+        trying_ = false;
+        switch (outcome) {
         case ChatLink::Try::NotBusy:
             report_.answeredNotBusy << line;
             ++bet_;
             betStarted_ = false;
-            Q_EMIT betEnded(line, BetState::Sent);
+            Q_EMIT betEnded(line, BetState::Sent, link_.reportedStatus());
             if (!alive)
                 return;
             continue;
@@ -86,7 +94,7 @@ void BetSender::tryBets()
             report_.unanswered << line;
             ++bet_;
             betStarted_ = false;
-            Q_EMIT betEnded(line, BetState::Unanswered);
+            Q_EMIT betEnded(line, BetState::Unanswered, QString());
             if (!alive)
                 return;
             continue;
@@ -123,7 +131,7 @@ void BetSender::end(bool cancelled)
     const SendReport report = std::exchange(report_, SendReport{});
     const QPointer<BetSender> alive(this);
     for (const QString &line : report.unsent) {
-        Q_EMIT betEnded(line, BetState::NotSent);
+        Q_EMIT betEnded(line, BetState::NotSent, QString());
         if (!alive)
             return;
     }

@@ -65,7 +65,9 @@ public:
     bool isSending() const { return sendUnderWay_; }
 
     // Ends the send at its next step, which comes at once; what has not
-    // gone is reported unsent.
+    // gone is reported unsent. During a try (a library that runs the
+    // window's messages may let a Cancel through then) it only marks the
+    // cancel: the try's outcome is told first, and the send ends after it.
     void cancel();
 
 Q_SIGNALS:
@@ -74,7 +76,9 @@ Q_SIGNALS:
     // The try at line ended: Sent, Unanswered, or NotSent for the bet the
     // send stopped at and every one after. Comes as each try ends, before
     // the send goes on, so what went is known even if the card stops.
-    void betEnded(const QString &line, card::BetState state);
+    // status is what the try's call reported ("0" for a clean delivery);
+    // empty when it reported none or nothing was tried.
+    void betEnded(const QString &line, card::BetState state, const QString &status);
     // The send has ended; isSending() is already false.
     void finished(const card::SendReport &report);
 
@@ -88,6 +92,7 @@ private:
     QTimer pause_;
     bool sendUnderWay_ = false;
     bool cancelled_ = false;
+    bool trying_ = false;
     // The send under way: a copy of what was asked, the bet being tried,
     // whether waiting() has gone out for it, and its bound and next pause.
     QString hostName_;

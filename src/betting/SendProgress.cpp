@@ -40,6 +40,7 @@ void SendProgress::sendEnded(const SendReport &report)
     showTimer_.stop();
     delete dialog_;
     dialog_ = nullptr;
+    Q_EMIT finished();
     if (closing_)
         return;
     const QString message = sendReportMessage(report);

@@ -36,8 +36,10 @@ public:
     bool isSending() const { return sender_->isSending(); }
 
 Q_SIGNALS:
-    // The sender's: the try at line ended in state.
-    void betEnded(const QString &line, card::BetState state);
+    // The sender's: the try at line ended in state, its call reporting status.
+    void betEnded(const QString &line, card::BetState state, const QString &status);
+    // A send that started has ended; isSending() is already false.
+    void finished();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

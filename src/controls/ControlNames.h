@@ -37,5 +37,6 @@ inline constexpr char kHelpAboutButton[] = "AboutMe";
 inline constexpr char kHelpOkButton[] = "Command1";
 inline constexpr char kAboutPicture[] = "Image1";
 inline constexpr char kAboutOkButton[] = "Command1";
+inline constexpr char kAboutFolderButton[] = "OpenCardFolder"; // opens the folder of the player's files
 
 } // namespace card::controlName

@@ -45,7 +45,8 @@ constexpr ControlRow kHelpControls[] = {
      &kSansLargeBold, Centred},
     {"Label1(0)", ControlKind::Label,
      "1. Type the host's name into \"Name of Bookie\" exactly as the host spells it, capital letters "
-     "included. The race card also tries to find the name itself when you click \"Get Runners\".",
+     "included. If the box is empty, \"Get Runners\" finds the name. A name there stays: the card asks "
+     "before taking another host.",
      0, 240, 8000, 615, kSystemColour, kSystemColour, &kSerif, Wraps},
     {"Label1(1)", ControlKind::Label,
      "2. While the host is listing the runners, click \"Get Runners\". With \"Follow\" ticked it reads on by "
@@ -60,18 +61,19 @@ constexpr ControlRow kHelpControls[] = {
      0, 1080, 7995, 1215, kSystemColour, kSystemColour, &kSerif, Wraps},
     {"Label1(3)", ControlKind::Label,
      "4. To bet, enter the amount, the runner's number and the bet type, then click \"Add\". Win: the "
-     "runner must come first. Place: it must finish in the first three in horse racing, or the first two "
-     "in greyhound racing. Each Way is a Win bet and a Place bet together, so it costs twice the amount; "
+     "runner must come first. Place: it must come first, second or third in a horse race, or first or "
+     "second in a greyhound race. Each Way is a Win bet and a Place bet together, so it costs twice the amount; "
      "the list shows it as two bets. \"Send\" ESPs each bet to the host once and notes it in RaceCardBets.txt.",
      0, 2100, 7995, 975, kSystemColour, kSystemColour, &kSerif, Wraps},
     {"Label1(5)", ControlKind::Label,
      "5. Clicking a runner also puts its number in the betting box. Type the amount, or click the word "
      "\"Amount\": the left mouse button adds 10T, the right 50T, the middle 100T; or Tab to it and press "
      "Space, Shift+Space or Ctrl+Space for the same. To remove a bet, click it in the list, then click "
-     "\"Delete\". \"Total Bet\" is what you pay the host.",
+     "\"Delete\". \"Total Bet\" is the sum of the stakes listed now, sent or not; what you owe the host is "
+     "what you sent since the card started, shown in Total Bet's tip.",
      0, 3060, 7995, 975, kSystemColour, kSystemColour, &kSerif, Wraps},
     {"Label1(4)", ControlKind::Label,
-     "6. Winnings are paid at the starting price: the odds when the race starts, set by the money bet on "
+     "6. Winnings are paid at the starting price: the odds when betting closes, set by the money bet on "
      "each runner and announced by the host. A Win bet pays the full odds plus your stake back. A Place "
      "bet pays a quarter of the odds plus your stake back, even when your runner wins.",
      0, 3840, 7995, 1095, kSystemColour, kSystemColour, &kSerif, Wraps},
@@ -82,11 +84,12 @@ constexpr ControlRow kHelpControls[] = {
      "Sample bet: 100T to place at 8:1 pays you 300T (a quarter of 800T is 200T, plus your 100T back).",
      0, 5040, 7995, 495, kSystemColour, kSystemColour, &kSerif, Wraps},
     {"Label1(9)", ControlKind::Label,
-     "Sample bet: 100T each way (200T in all) at 8:1 pays you 1200T if it wins, or 300T if it comes "
-     "second or third.",
+     "Sample bet: 100T each way (200T in all) at 8:1 pays you 1200T if it wins, or 300T if it is placed "
+     "but does not win.",
      0, 5460, 7995, 495, kSystemColour, kSystemColour, &kSerif, Wraps},
     {"Label1(6)", ControlKind::Label,
-     "Note: the game follows Irish and British racing and betting, which may differ from what you know.",
+     "Note: the game follows Irish and British racing and betting, which may differ from what you know. "
+     "Your record of bets and your choices are kept in the card's folder: About opens it.",
      0, 5940, 7995, 375, kSystemColour, kSystemColour, &kSerif, Wraps},
     {"Label11", ControlKind::Label, kMakerNotice.data(), 0, 6360, 4215, 435, kWhite, kSystemColour, &kSerif,
      Centred},
@@ -118,7 +121,8 @@ constexpr ControlRow kAboutControls[] = {
      kSystemColour, kSystemColour, nullptr, Wraps},
     {"Label5", ControlKind::Label, kDemoNotice.data(), 0, 2760, 5595, 705, kSystemColour, kBlue, nullptr, Wraps},
     {kAboutPicture, ControlKind::Picture, "", 4200, 0, 1335, 1830},
-    {kAboutOkButton, ControlKind::Button, "OK", 0, 3480, 5535, 435},
+    {kAboutFolderButton, ControlKind::Button, "Open the card's &folder", 0, 3480, 2730, 435},
+    {kAboutOkButton, ControlKind::Button, "OK", 2805, 3480, 2730, 435},
 };
 
 constexpr WindowRow kAboutWindow{"AboutCard", "About This Software", 5610, 3945, kSystemColour, kSansBold};

@@ -6,14 +6,17 @@
 #include "controls/ControlNames.h"
 
 #include <QAbstractButton>
+#include <QDesktopServices>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
 #include <QShortcut>
+#include <QUrl>
 
 namespace card {
 
-HelpWindows::HelpWindows(QObject *parent) : QObject(parent) {}
+HelpWindows::HelpWindows(QObject *parent, const QString &filesFolder) : QObject(parent), filesFolder_(filesFolder) {}
 
 HelpWindows::~HelpWindows()
 {
@@ -77,8 +80,19 @@ QWidget *HelpWindows::buildAbout()
     createControls(window, aboutWindowControls());
     auto *picture = control<QLabel>(window, controlName::kAboutPicture);
     picture->setPixmap(cardPicture(picture->size()));
-    connect(control<QAbstractButton>(window, controlName::kAboutOkButton), &QAbstractButton::clicked, window,
-            &QWidget::close);
+    auto *ok = control<QAbstractButton>(window, controlName::kAboutOkButton);
+    connect(ok, &QAbstractButton::clicked, window, &QWidget::close);
+    // Space on opening closes the window, as it did before the folder's button came.
+    ok->setFocus(Qt::OtherFocusReason);
+    auto *folder = control<QAbstractButton>(window, controlName::kAboutFolderButton);
+    const QString where = QDir::toNativeSeparators(filesFolder_);
+    folder->setAccessibleName(tr("Open the card's folder"));
+    folder->setAccessibleDescription(tr("Your record of bets and your choices are in %1").arg(where));
+    folder->setToolTip(where);
+    connect(folder, &QAbstractButton::clicked, this, [this] {
+        QDir().mkpath(filesFolder_);
+        QDesktopServices::openUrl(QUrl::fromLocalFile(filesFolder_));
+    });
     return window;
 }
 

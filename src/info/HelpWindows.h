@@ -1,10 +1,13 @@
 // The help window "CardHelp" and the about window "AboutCard": modeless
 // top-level windows, made afresh each time they open (at their design size,
-// centred) and destroyed when they close. Escape closes them.
+// centred) and destroyed when they close. Escape closes them. The about
+// window's "Open the card's folder" opens the folder of the player's files
+// in the system's file manager.
 #pragma once
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 #include <QWidget>
 
 class QScreen;
@@ -16,7 +19,8 @@ class HelpWindows : public QObject {
 public:
     // When parent is a widget, the windows centre on the screen it is on;
     // otherwise on the primary screen.
-    explicit HelpWindows(QObject *parent);
+    // filesFolder is the folder of the player's files.
+    explicit HelpWindows(QObject *parent, const QString &filesFolder = {});
     ~HelpWindows() override;
 
     // Opens the help window, or brings the open one forward.
@@ -41,6 +45,7 @@ private:
     void centre(QWidget *window) const;
     QScreen *screen() const;
 
+    const QString filesFolder_;
     QPointer<QWidget> help_;
     QPointer<QWidget> about_;
 };

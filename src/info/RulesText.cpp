@@ -35,8 +35,8 @@ QStringList rulesPieces()
         QStringLiteral(" Win: your horse must finish first, and you get the full odds plus your stake back."),
         QStringLiteral(" For example, a win bet of 100 tokens at 7:1 wins 800T (100 \u00D7 7 = 700, plus your"
                        " 100 back)."),
-        QStringLiteral(" Place (also known as Show): your horse must finish first, second or third, and you"
-                       " get a quarter of the odds plus your stake back."),
+        QStringLiteral(" Place (also known as Show): your horse must finish first, second or third (first or"
+                       " second in a greyhound race), and you get a quarter of the odds plus your stake back."),
         QStringLiteral(" For example, a place bet of 100 tokens at 8:1 wins 300T (a quarter of 100 \u00D7 8"
                        " = 200, plus your 100 back)."),
         QStringLiteral(" Eachway: one bet to win and one to place, each with the same stake, and each paid"

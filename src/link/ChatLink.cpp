@@ -4,6 +4,7 @@
 #include "text/TextHelpers.h"
 
 #include <cstring>
+#include <utility>
 
 namespace card {
 
@@ -24,20 +25,32 @@ thread_local ChatLink *t_callbackTarget = nullptr;
 // call returns, if shut-down came during it.
 class ChatLink::CallScope {
 public:
-    explicit CallScope(ChatLink &link) : link_(link) { ++link_.callDepth_; }
-    ~CallScope()
-    {
-        if (--link_.callDepth_ > 0 || !link_.closeWhenIdle_)
-            return;
-        link_.closeWhenIdle_ = false;
-        link_.finishClose();
-    }
+    explicit CallScope(ChatLink &link) : link_(link) { link_.enterCall(); }
+    ~CallScope() { link_.leaveCall(); }
     CallScope(const CallScope &) = delete;
     CallScope &operator=(const CallScope &) = delete;
 
 private:
     ChatLink &link_;
 };
+
+void ChatLink::enterCall()
+{
+    if (callDepth_++ == 0 && observer_)
+        observer_(true);
+}
+
+void ChatLink::leaveCall()
+{
+    // A close that came during the call is still part of it: its own two
+    // calls may run the window's messages too.
+    if (callDepth_ == 1 && closeWhenIdle_) {
+        closeWhenIdle_ = false;
+        finishClose();
+    }
+    if (--callDepth_ == 0 && observer_)
+        observer_(false);
+}
 
 ChatLink::ChatLink(LinkLibrary &library, qsizetype maxChatBytes) : library_(library), maxChatBytes_(maxChatBytes) {}
 
@@ -53,10 +66,15 @@ void ChatLink::stopCallbacks()
         t_callbackTarget = nullptr;
 }
 
+// No exception may leave a callback: the library's frames cannot be
+// unwound. A delivery that fails, for want of memory above all, is dropped.
 void WADAPI_CALL ChatLink::statusCallback(const char *status)
 {
-    if (ChatLink *link = t_callbackTarget)
-        link->storeStatus(status);
+    try {
+        if (ChatLink *link = t_callbackTarget)
+            link->storeStatus(status);
+    } catch (...) {
+    }
 }
 
 void WADAPI_CALL ChatLink::eventCallback(const char *, long, const char *)
@@ -66,8 +84,11 @@ void WADAPI_CALL ChatLink::eventCallback(const char *, long, const char *)
 
 void WADAPI_CALL ChatLink::textCallback(const char *text)
 {
-    if (ChatLink *link = t_callbackTarget)
-        link->storeChat(text);
+    try {
+        if (ChatLink *link = t_callbackTarget)
+            link->storeChat(text);
+    } catch (...) {
+    }
 }
 
 void ChatLink::storeStatus(const char *status)
@@ -75,8 +96,10 @@ void ChatLink::storeStatus(const char *status)
     // "6", " 6", "06", "6.0" and "6 busy" all store "6"; a number too large
     // to read counts as no number.
     const QString text = status ? fromCp1252(status, qstrlen(status)) : QString();
-    statusCell_ = trimmedNumberText(value(text).value_or(0));
-    statusReported_ = true;
+    QString stored = trimmedNumberText(value(text).value_or(0));
+    statusCell_ = stored;
+    if (callDepth_ > 0)
+        callStatus_ = std::move(stored);
 }
 
 void ChatLink::storeChat(const char *text)
@@ -93,8 +116,17 @@ void ChatLink::storeChat(const char *text)
         text += length - std::size_t(maxChatBytes_);
         length = std::size_t(maxChatBytes_);
     }
-    rawChat_.resize(qsizetype(length));
-    std::memcpy(rawChat_.data(), text, length);
+    // Grown first and then filled, so a failed allocation leaves the last
+    // delivery as it was.
+    QByteArray chat = std::move(rawChat_);
+    try {
+        chat.resize(qsizetype(length));
+    } catch (...) {
+        rawChat_ = std::move(chat);
+        throw;
+    }
+    std::memcpy(chat.data(), text, length);
+    rawChat_ = std::move(chat);
     chatDelivered_ = true;
 }
 
@@ -132,10 +164,12 @@ void ChatLink::close()
         return;
     open_ = false;
     stopCallbacks();
-    if (callDepth_ > 0)
+    if (callDepth_ > 0) {
         closeWhenIdle_ = true;
-    else
-        finishClose();
+        return;
+    }
+    CallScope call(*this);
+    finishClose();
 }
 
 std::optional<QByteArray> ChatLink::fetchChat()
@@ -160,14 +194,14 @@ ChatLink::Try ChatLink::tryCommunicate(long mode, const QString &name, const QSt
     QByteArray title(kAppTitle);
     QByteArray nameBytes = toCp1252(name);
     QByteArray textBytes = toCp1252(text);
-    statusReported_ = false;
+    callStatus_.clear();
     {
         CallScope call(*this);
         library_.communicate(title.data(), mode, nameBytes.data(), textBytes.data());
     }
-    if (statusCell_ == kBusyStatus)
-        return Try::Busy;
-    return statusReported_ ? Try::NotBusy : Try::Unanswered;
+    if (callStatus_.isEmpty())
+        return Try::Unanswered;
+    return callStatus_ == kBusyStatus ? Try::Busy : Try::NotBusy;
 }
 
 } // namespace card

@@ -24,6 +24,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <optional>
 
 namespace card {
@@ -38,22 +39,31 @@ public:
 
     // How one try at sending a message ended.
     enum class Try {
-        NotBusy,    // a status other than "6" was reported during the call;
-                    // what it means beyond "not busy" the card cannot tell
-        Unanswered, // no status was reported during the call, and the status
-                    // cell does not read "6": the message may or may not have gone
-        Busy,       // the status cell reads "6": try again later
+        NotBusy,    // the call's last status was not "6" (reportedStatus() holds
+                    // it); what it means beyond "not busy" the card cannot tell
+        Unanswered, // no status was reported during the call: the message may
+                    // or may not have gone, whatever an earlier call left
+        Busy,       // the call's last status was "6": try again later
         NoLink,     // nothing was called: the library is missing, the link is
                     // closed, or another library call is under way
     };
 
+    // The status a clean delivery reports.
+    static inline const QString kCleanStatus = QStringLiteral("0");
+
     // The most chat kept from one delivery: its last part, where the race
-    // is, well within what every build's byte arrays hold (a 32-bit count).
-    static constexpr qsizetype kMaxChatBytes = qsizetype(512) << 20;
+    // is. A chat window holds far less, and a 32-bit card has room for a
+    // few copies of this.
+    static constexpr qsizetype kMaxChatBytes = qsizetype(16) << 20;
+
+    // Told true when the library is entered and false when the outermost
+    // call has returned, so that the window can hold what the player does
+    // while a library that runs the window's messages is inside a call.
+    using CallObserver = std::function<void(bool underWay)>;
 
     // The library must outlive the link. Open, close and destroy the link
     // on one thread, and never destroy it during one of its own calls.
-    // maxChatBytes is for tests, which cannot deliver half a gigabyte.
+    // maxChatBytes is for tests, which deliver less than the cap.
     explicit ChatLink(LinkLibrary &library, qsizetype maxChatBytes = kMaxChatBytes);
     ~ChatLink();
     ChatLink(const ChatLink &) = delete;
@@ -79,6 +89,10 @@ public:
     void close();
     // Between open() and close().
     bool isOpen() const { return open_; }
+    // A library call is under way (the callbacks may come now).
+    bool callUnderWay() const { return callDepth_ > 0; }
+    // One observer at a time; an empty one stops the telling.
+    void setCallObserver(CallObserver observer) { observer_ = std::move(observer); }
 
     // Asks the library for the whole chat text. nullopt when the text callback
     // delivered nothing during the call (never called, or given a null pointer,
@@ -90,6 +104,9 @@ public:
     // dropped, so every try hands over the message as given.
     Try tryCommunicate(long mode, const QString &name, const QString &text);
     Try trySendToHost(const QString &name, const QString &text) { return tryCommunicate(2, name, text); }
+    // The last status the last try's own call reported, as the status cell
+    // stores it; empty when that call reported none.
+    const QString &reportedStatus() const { return callStatus_; }
 
 private:
     class CallScope;
@@ -101,6 +118,8 @@ private:
     void storeStatus(const char *status);
     void storeChat(const char *text);
     bool canCall() const;
+    void enterCall();
+    void leaveCall();
     void finishClose();
     void stopCallbacks();
 
@@ -109,9 +128,12 @@ private:
     bool open_ = false;
     int callDepth_ = 0;
     bool closeWhenIdle_ = false;
+    CallObserver observer_;
 
     QString statusCell_;
-    bool statusReported_ = false;
+    // What the call under way has reported: its own answer, never an
+    // earlier call's.
+    QString callStatus_;
     QByteArray rawChat_;
     bool chatDelivered_ = false;
 };

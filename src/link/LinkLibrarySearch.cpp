@@ -47,7 +47,7 @@ LinkChoice judgeNamed(LinkChoice::From from, const QString &path, const LinkFile
                                 : !trusted                  ? LinkFileState::NotFullyQualified
                                 : !hasLinkLibraryName(path) ? LinkFileState::WrongName
                                 : !QFileInfo(path).isFile() ? LinkFileState::Missing
-                                                            : check(path);
+                                                            : check(path, {});
     if (state == LinkFileState::Usable)
         return load({}, from, QDir::cleanPath(path), remember);
     LinkChoice refused;
@@ -69,9 +69,9 @@ bool samePath(const QString &a, const QString &b)
     return QDir::cleanPath(a).compare(QDir::cleanPath(b), kNameCase) == 0;
 }
 
-LinkFileState checkLinkLibraryFile(const QString &path)
+LinkFileState checkLinkLibraryFile(const QString &path, const FileIdentity &mustBe)
 {
-    return LoadedLinkLibrary(QStringList{path}).state();
+    return LoadedLinkLibrary(QStringList{path}, mustBe).state();
 }
 
 LinkChoice chooseLinkLibrary(const LinkSearch &search, const LinkFileCheck &check)
@@ -92,7 +92,7 @@ LinkChoice chooseLinkLibrary(const LinkSearch &search, const LinkFileCheck &chec
             const TrustVerdict verdict = judgeTrust(Handed::BesideCard, beside, search.facts);
             if (verdict.step == Step::Ask)
                 return ask(choice, From::BesideCard, beside, verdict);
-            const LinkFileState state = check(beside);
+            const LinkFileState state = check(beside, {});
             if (state == LinkFileState::Usable)
                 return load(choice, From::BesideCard, beside);
             choice.failedBesideCard = beside;
@@ -111,7 +111,10 @@ LinkChoice chooseLinkLibrary(const LinkSearch &search, const LinkFileCheck &chec
                 judgeTrust(Handed::Remembered, remembered, search.facts, search.rememberedIdentity);
             if (verdict.step == Step::Ask)
                 return ask(choice, From::Remembered, remembered, verdict);
-            if (verdict.step == Step::Load && check(remembered) == LinkFileState::Usable)
+            // Loaded only as the file it was judged to be: one changed in
+            // between is not loaded.
+            if (verdict.step == Step::Load
+                && check(remembered, search.rememberedIdentity) == LinkFileState::Usable)
                 return load(choice, From::Remembered, remembered);
         }
         choice.goneRemembered = remembered;
@@ -125,6 +128,8 @@ LinkChoice chooseLinkLibrary(const LinkSearch &search, const LinkFileCheck &chec
             const QString offered = inFolder(folder, name);
             if (samePath(offered, choice.goneRemembered) || !QFileInfo(offered).isFile())
                 continue;
+            if (search.programIn)
+                choice.besideProgram = search.programIn(folder);
             return ask(choice, From::RunningProgram, offered, judgeTrust(Handed::Offered, offered, search.facts));
         }
     }
@@ -134,8 +139,10 @@ LinkChoice chooseLinkLibrary(const LinkSearch &search, const LinkFileCheck &chec
 FoundLinkLibrary findLinkLibrary(const LinkSearch &search)
 {
     FoundLinkLibrary found;
-    found.choice = chooseLinkLibrary(search, [&found](const QString &path) {
-        found.library = std::make_unique<LoadedLinkLibrary>(QStringList{path});
+    // A file the player chose is remembered with its identity, read as it loads.
+    const bool noteIdentity = !search.chosen.isEmpty();
+    found.choice = chooseLinkLibrary(search, [&found, noteIdentity](const QString &path, const FileIdentity &mustBe) {
+        found.library = std::make_unique<LoadedLinkLibrary>(QStringList{path}, mustBe, noteIdentity);
         return found.library->state();
     });
     if (found.choice.step != LinkChoice::Step::Load)

@@ -39,9 +39,10 @@ inline constexpr char kLinkLibraryName[] = "wadapi.dll";
 inline constexpr char kLinkLibraryName[] = "libwadapi.so";
 #endif
 
-// What a candidate file is: loads it to find the six entry points.
-using LinkFileCheck = std::function<LinkFileState(const QString &path)>;
-LinkFileState checkLinkLibraryFile(const QString &path);
+// What a candidate file is: loads it to find the six entry points; with
+// mustBe given, only while the file loaded has that identity.
+using LinkFileCheck = std::function<LinkFileState(const QString &path, const FileIdentity &mustBe)>;
+LinkFileState checkLinkLibraryFile(const QString &path, const FileIdentity &mustBe = {});
 
 struct LinkSearch {
     QString chosen;      // picked in the file dialog, or confirmed when asked
@@ -54,6 +55,8 @@ struct LinkSearch {
     // The folders of the same user's running programs; called only when the
     // search gets that far, as listing them takes a moment.
     std::function<QStringList()> runningProgramFolders;
+    // The name of the running program in a folder, for the question; may be unset.
+    std::function<QString(const QString &folder)> programIn;
 };
 
 struct LinkChoice {
@@ -75,6 +78,9 @@ struct LinkChoice {
     LinkFileState refused = LinkFileState::Usable;
     // The remembered path is no fully qualified path: refused unseen.
     bool rememberedNotFullyQualified = false;
+    // The running program the offered library was found beside, by its
+    // file name; empty when the system did not say.
+    QString besideProgram;
     // Why the player is asked (Step::Ask).
     TrustVerdict::Why why = TrustVerdict::Why::None;
     int changes = 0; // IdentityChange flags, when why is Changed

@@ -10,6 +10,8 @@
 #ifdef Q_OS_WIN
 #include <windows.h>
 #else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -98,17 +100,103 @@ bool processIsElevated()
 
 FileIdentity identityOf(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    return HeldFile(path).identity();
+}
+
+HeldFile::HeldFile(const QString &path) : path_(path)
+{
+#ifdef Q_OS_WIN
+    const std::wstring native = QDir::toNativeSeparators(path).toStdWString();
+    const HANDLE handle = CreateFileW(native.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle != INVALID_HANDLE_VALUE)
+        handle_ = handle;
+#else
+    fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+#endif
+}
+
+HeldFile::~HeldFile()
+{
+#ifdef Q_OS_WIN
+    if (handle_)
+        CloseHandle(handle_);
+#else
+    if (fd_ >= 0)
+        ::close(fd_);
+#endif
+}
+
+bool HeldFile::isOpen() const
+{
+#ifdef Q_OS_WIN
+    return handle_ != nullptr;
+#else
+    return fd_ >= 0;
+#endif
+}
+
+FileIdentity HeldFile::identity() const
+{
+    if (!isOpen())
         return {};
     QCryptographicHash hash(QCryptographicHash::Sha256);
-    if (!hash.addData(&file))
-        return {};
     FileIdentity identity;
-    identity.size = file.size();
-    identity.modifiedMs = QFileInfo(file).lastModified().toMSecsSinceEpoch();
+    char buffer[64 * 1024];
+#ifdef Q_OS_WIN
+    LARGE_INTEGER size{};
+    FILETIME written{};
+    LARGE_INTEGER start{};
+    if (!GetFileSizeEx(handle_, &size) || !GetFileTime(handle_, nullptr, nullptr, &written)
+        || !SetFilePointerEx(handle_, start, nullptr, FILE_BEGIN))
+        return {};
+    for (;;) {
+        DWORD read = 0;
+        if (!ReadFile(handle_, buffer, DWORD(sizeof buffer), &read, nullptr))
+            return {};
+        if (read == 0)
+            break;
+        hash.addData(QByteArray::fromRawData(buffer, int(read)));
+    }
+    identity.size = size.QuadPart;
+    // 100 ns steps since 1601, to ms since 1970, as QFileInfo reads it.
+    const qint64 ticks = (qint64(written.dwHighDateTime) << 32) | written.dwLowDateTime;
+    identity.modifiedMs = (ticks - 116444736000000000LL) / 10000;
+#else
+    struct stat info {};
+    if (fstat(fd_, &info) != 0 || lseek(fd_, 0, SEEK_SET) != 0)
+        return {};
+    for (;;) {
+        const ssize_t read = ::read(fd_, buffer, sizeof buffer);
+        if (read < 0)
+            return {};
+        if (read == 0)
+            break;
+        hash.addData(QByteArray::fromRawData(buffer, int(read)));
+    }
+    identity.size = qint64(info.st_size);
+    identity.modifiedMs = qint64(info.st_mtim.tv_sec) * 1000 + info.st_mtim.tv_nsec / 1000000;
+#endif
     identity.sha256 = hash.result().toHex();
     return identity;
+}
+
+void HeldFile::keepOpen()
+{
+#ifdef Q_OS_WIN
+    handle_ = nullptr;
+#else
+    fd_ = -1;
+#endif
+}
+
+QString HeldFile::loadPath() const
+{
+#ifdef Q_OS_LINUX
+    if (fd_ >= 0)
+        return QStringLiteral("/proc/self/fd/%1").arg(fd_);
+#endif
+    return path_;
 }
 
 int identityChanges(const FileIdentity &before, const FileIdentity &now)

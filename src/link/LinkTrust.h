@@ -63,6 +63,41 @@ struct FileIdentity {
 // The file's identity now; null when it cannot be read.
 FileIdentity identityOf(const QString &path);
 
+// A library file held open from its identity to its load, so that the file
+// whose identity is checked is the one loaded. On Windows it is opened
+// sharing reading alone: no one can write, replace, rename or delete it
+// while it is held. On Linux the name may be swapped for another file, but
+// the load goes through the open descriptor itself (loadPath()).
+class HeldFile {
+public:
+    explicit HeldFile(const QString &path);
+    ~HeldFile();
+    HeldFile(const HeldFile &) = delete;
+    HeldFile &operator=(const HeldFile &) = delete;
+
+    bool isOpen() const;
+    const QString &path() const { return path_; }
+    // The open file's identity, read from it; null when it cannot be read.
+    FileIdentity identity() const;
+    // The path that loads this very file: on Linux the open descriptor's
+    // own (/proc/self/fd/N), elsewhere path(), which the handle keeps. The
+    // system's loader knows a library by that name: the file must stay
+    // held while the library stays loaded, so that no other file comes to
+    // bear the same descriptor's name meanwhile.
+    QString loadPath() const;
+    // Leaves the file open for the rest of the process, past this object:
+    // for a library that stays loaded through loadPath().
+    void keepOpen();
+
+private:
+    QString path_;
+#ifdef Q_OS_WIN
+    void *handle_ = nullptr;
+#else
+    int fd_ = -1;
+#endif
+};
+
 // What differs between two identities.
 enum IdentityChange { SizeChanged = 1, ModifiedChanged = 2, ContentChanged = 4 };
 int identityChanges(const FileIdentity &before, const FileIdentity &now);

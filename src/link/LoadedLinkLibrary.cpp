@@ -116,15 +116,24 @@ QStringList LoadedLinkLibrary::defaultCandidates()
     return {QDir(QCoreApplication::applicationDirPath()).filePath(QString::fromLatin1(kFileName))};
 }
 
-LoadedLinkLibrary::LoadedLinkLibrary(const QStringList &candidates)
+LoadedLinkLibrary::LoadedLinkLibrary(const QStringList &candidates, const FileIdentity &mustBe, bool noteIdentity)
 {
     for (const QString &candidate : candidates) {
-        state_ = tryLoad(candidate);
+        state_ = tryLoad(candidate, mustBe, noteIdentity);
         if (state_ == LinkFileState::Usable) {
             loaded_ = true;
             fileName_ = candidate;
             return;
         }
+    }
+}
+
+LoadedLinkLibrary::LoadedLinkLibrary(const HeldFile &file)
+{
+    state_ = tryLoad(file, {}, true);
+    if (state_ == LinkFileState::Usable) {
+        loaded_ = true;
+        fileName_ = file.path();
     }
 }
 
@@ -134,9 +143,14 @@ LoadedLinkLibrary::~LoadedLinkLibrary()
 {
     if (module_ && !called_)
         module_->unload();
+    // A library that stays mapped keeps the descriptor it was loaded
+    // through: the system's loader knows it by that descriptor's name, and
+    // would hand it back for another file opened under the same number.
+    else if (held_)
+        held_->keepOpen();
 }
 
-LinkFileState LoadedLinkLibrary::tryLoad(const QString &path)
+LinkFileState LoadedLinkLibrary::tryLoad(const QString &path, const FileIdentity &mustBe, bool noteIdentity)
 {
     if (pathForm(path) != PathForm::FullyQualified) {
         error_ += path + QStringLiteral(": not a fully qualified path\n");
@@ -146,12 +160,36 @@ LinkFileState LoadedLinkLibrary::tryLoad(const QString &path)
         error_ += path + QStringLiteral(": no such file\n");
         return LinkFileState::Missing;
     }
+    auto held = std::make_unique<HeldFile>(path);
+    const LinkFileState state = tryLoad(*held, mustBe, noteIdentity);
+#ifdef Q_OS_LINUX
+    // Loaded through its descriptor, which stays open while it is loaded.
+    if (state == LinkFileState::Usable)
+        held_ = std::move(held);
+#endif
+    return state;
+}
+
+// The file's identity and its load come from the one open file.
+LinkFileState LoadedLinkLibrary::tryLoad(const HeldFile &file, const FileIdentity &mustBe, bool noteIdentity)
+{
+    const QString &path = file.path();
+    if (!file.isOpen()) {
+        error_ += path + QStringLiteral(": cannot be opened\n");
+        return LinkFileState::Missing;
+    }
+    const FileIdentity identity = noteIdentity || !mustBe.isNull() ? file.identity() : FileIdentity();
+    if (!mustBe.isNull() && (identity.isNull() || identityChanges(mustBe, identity) != 0)) {
+        error_ += path + QStringLiteral(": changed since it was judged\n");
+        return LinkFileState::Changed;
+    }
     auto module = std::make_unique<Module>();
-    if (!module->load(path)) {
+    if (!module->load(file.loadPath())) {
         error_ += path + QStringLiteral(": ") + module->errorString() + u'\n';
         return LinkFileState::NotALibrary;
     }
     module_ = std::move(module);
+    identity_ = identity;
     if (!resolveAll()) {
         error_ += path + QStringLiteral(": lacks an entry point\n");
         module_->unload();

@@ -1,5 +1,7 @@
 #include "RunningPrograms.h"
 
+#include "LinkLibrarySearch.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -17,15 +19,6 @@
 namespace card {
 
 namespace {
-
-void addFolderOf(QStringList &folders, const QString &program)
-{
-    if (program.isEmpty())
-        return;
-    const QString folder = QFileInfo(program).absolutePath();
-    if (!folders.contains(folder))
-        folders << folder;
-}
 
 #ifdef Q_OS_WIN
 // A process's user, as a copy of its token's SID; empty when it cannot be read.
@@ -70,21 +63,25 @@ QString processImage(HANDLE process)
 }
 #endif
 
-} // namespace
-
-QStringList runningProgramFolders()
+// The executables of the same user's running programs, in the order the
+// system lists them; each may come more than once.
+QStringList runningPrograms()
 {
-    QStringList folders;
+    QStringList programs;
+    const auto add = [&programs](const QString &program) {
+        if (!program.isEmpty())
+            programs << program;
+    };
 #ifdef Q_OS_WIN
     const std::vector<BYTE> me = processUser(GetCurrentProcess());
     // An elevated card looks only beside elevated programs: what a program
     // without elevation runs from, anything of the user's may have written.
     const bool elevated = processElevated(GetCurrentProcess());
     if (me.empty())
-        return folders;
+        return programs;
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE)
-        return folders;
+        return programs;
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof entry;
     for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
@@ -92,7 +89,7 @@ QStringList runningProgramFolders()
         if (!process)
             continue; // another user's, or a protected one
         if (processUser(process) == me && (!elevated || processElevated(process)))
-            addFolderOf(folders, processImage(process));
+            add(processImage(process));
         CloseHandle(process);
     }
     CloseHandle(snapshot);
@@ -106,10 +103,33 @@ QStringList runningProgramFolders()
         struct stat info {};
         if (stat(entry.constData(), &info) != 0 || info.st_uid != me)
             continue;
-        addFolderOf(folders, QFileInfo(proc.filePath(pid + QStringLiteral("/exe"))).symLinkTarget());
+        add(QFileInfo(proc.filePath(pid + QStringLiteral("/exe"))).symLinkTarget());
     }
 #endif
+    return programs;
+}
+
+} // namespace
+
+QStringList runningProgramFolders()
+{
+    QStringList folders;
+    for (const QString &program : runningPrograms()) {
+        const QString folder = QFileInfo(program).absolutePath();
+        if (!folders.contains(folder))
+            folders << folder;
+    }
     return folders;
+}
+
+QString runningProgramIn(const QString &folder)
+{
+    for (const QString &program : runningPrograms()) {
+        const QFileInfo file(program);
+        if (samePath(file.absolutePath(), folder))
+            return file.fileName();
+    }
+    return {};
 }
 
 } // namespace card

@@ -96,6 +96,8 @@ QString LinkLibraryChooser::fileRefusal(const QString &file, LinkFileState state
         return tr("%1 is not the chat link library the race card knows: it lacks calls the race "
                   "card needs.")
             .arg(file);
+    case LinkFileState::Changed:
+        return tr("%1 changed while the race card was loading it, so it did not load it.").arg(file);
     }
     return {};
 }
@@ -146,8 +148,12 @@ void LinkLibraryChooser::ask(const LinkChoice &choice)
 {
     const QString path = choice.path;
     const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
-    auto *box = new QMessageBox(QMessageBox::Question, window_.windowTitle(),
-                                tr("Use the chat link library in %1?").arg(folder),
+    // Named by the program it lies beside, when the search found it there:
+    // a player knows the chat client by name, and a test program by its.
+    const QString question = choice.besideProgram.isEmpty()
+        ? tr("Use the chat link library in %1?").arg(folder)
+        : tr("Use the chat link library in %1, found beside %2, which is running?").arg(folder, choice.besideProgram);
+    auto *box = new QMessageBox(QMessageBox::Question, window_.windowTitle(), question,
                                 QMessageBox::Yes | QMessageBox::No, &window_);
     box->setObjectName(QStringLiteral("UseLinkLibrary"));
     // Why the card asks again, when it had one remembered, then why it asks.
@@ -219,8 +225,8 @@ void LinkLibraryChooser::take(const QString &path)
         window_.warnIfLinkMissing(refusal(choice));
         return;
     }
-    // What the file is, noted before the link first calls into it.
-    const FileIdentity identity = identityOf(choice.path);
+    // What the file was as it loaded, read from the file that loaded.
+    const FileIdentity identity = found.library->identity();
     // The link over the old library is closed before the new one takes its
     // place, so that the new library's first call is InitDDE; opening the
     // link again runs start-up's calls on it.

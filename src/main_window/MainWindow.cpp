@@ -1,7 +1,9 @@
 #include "MainWindow.h"
 
+#include "CardFolders.h"
 #include "controls/ControlFactory.h"
 #include "controls/ControlNames.h"
+#include "LibraryCallHold.h"
 #include "Preferences.h"
 #include "Settings.h"
 #include "betting/BetPanel.h"
@@ -19,6 +21,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QCloseEvent>
+#include <QFileInfo>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -33,13 +38,13 @@
 
 namespace card {
 
-MainWindow::MainWindow(ChatLink &link, const SendPatience &sendPatience, const QDir &workFolder,
+MainWindow::MainWindow(ChatLink &link, const SendPatience &sendPatience, const WindowFolders &folders,
                        const FollowPace &followPace, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint
                           | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                           | Qt::WindowCloseButtonHint),
-      link_(link), settingsPath_(workFolder.filePath(QString::fromLatin1(kSettingsFile))),
-      preferencesPath_(workFolder.filePath(QString::fromLatin1(kPreferencesFile)))
+      link_(link), settingsPath_(folders.work.filePath(QString::fromLatin1(kSettingsFile))),
+      preferencesPath_(folders.data.filePath(QString::fromLatin1(kPreferencesFile)))
 {
     applyWindowRow(this, mainWindowRow());
     setWindowIcon(cardIcon());
@@ -49,21 +54,28 @@ MainWindow::MainWindow(ChatLink &link, const SendPatience &sendPatience, const Q
 
     // Start-up: the link opens first; the panels and the saved position
     // need nothing from one another.
+    new LibraryCallHold(link_, this);
     link_.open();
-    restoreFollowing();
-    racePanel_ = new RacePanel(this, link_, workFolder, followPace);
+    restoreFollowing(folders.olderPreferences);
+    racePanel_ = new RacePanel(this, link_, folders.work, followPace);
     restorePosition();
-    auto *betPanel = new BetPanel(this, link_, sendPatience, workFolder);
-    // Following never reads between the tries of a send.
-    racePanel_->setReadGate([betPanel] { return !betPanel->isSending(); });
+    auto *betPanel = new BetPanel(this, link_, sendPatience, folders.data);
+    betPanel_ = betPanel;
+    // Nothing the send relies on moves under it: no read of the chat
+    // between its tries, and the host it goes to stays as it began.
+    connect(betPanel, &BetPanel::sendingChanged, racePanel_, &RacePanel::setSending);
 
     using namespace controlName;
     connect(control<QCheckBox>(this, kOnTopBox), &QCheckBox::toggled, this, &MainWindow::setStayOnTop);
     new RulesPanel(this, control<QPushButton>(this, kRulesButton), this);
-    help_ = new HelpWindows(this);
+    help_ = new HelpWindows(this, folders.data.absolutePath());
     connect(control<QPushButton>(this, kHelpButton), &QPushButton::clicked, help_, &HelpWindows::showHelp);
     setKeyboardOrder();
     nameFields();
+    // Windows' logoff and shut-down end the program with no close: the
+    // window closes as a player's close does, before the process goes.
+    if (QCoreApplication *app = QCoreApplication::instance())
+        connect(app, &QCoreApplication::aboutToQuit, this, &QWidget::close);
 }
 
 void MainWindow::setKeyboardOrder()
@@ -167,12 +179,40 @@ void MainWindow::tellPreferencesNotSaved()
                    .arg(QDir::toNativeSeparators(preferencesPath_)));
 }
 
-void MainWindow::restoreFollowing()
+void MainWindow::tellUnwritableFolders(const CardFiles &files)
+{
+    QStringList told;
+    const QString data = QDir::toNativeSeparators(files.dataFolder);
+    if (files.portableRefused)
+        told << tr("The race card found %1 beside it, but cannot write in its own folder, so it keeps your "
+                   "record of bets and your choices in %2 instead.")
+                    .arg(QString::fromLatin1(kPortableMarkerFile), data);
+    if (!files.dataWritable)
+        told << tr("The race card cannot write in %1, so it can keep no record of the bets you send "
+                   "(%2) and will not remember your choices (%3).")
+                    .arg(data, QString::fromLatin1(kBetRecordFile), QString::fromLatin1(kPreferencesFile));
+    if (!files.workWritable)
+        told << tr("The race card cannot write in %1, the folder it was started in, so it cannot keep the "
+                   "window's place (%2). Start it from a folder of your own.")
+                    .arg(QDir::toNativeSeparators(files.workFolder), QString::fromLatin1(kSettingsFile));
+    if (told.isEmpty())
+        return;
+    showNotice(this, "CardFilesNotWritable", told.join(QStringLiteral("\n\n")));
+}
+
+void MainWindow::restoreFollowing(const QString &olderPreferences)
 {
     // Remembered as soon as it is changed: a card that does not close
-    // cleanly still keeps the player's choice.
+    // cleanly still keeps the player's choice. An older card's file gives
+    // its Follow alone, until this card has a file of its own.
     auto *box = control<QCheckBox>(this, controlName::kFollowBox);
-    box->setChecked(readPreferences(preferencesPath_).followListing);
+    const bool fromOlder = !olderPreferences.isEmpty() && !QFileInfo::exists(preferencesPath_);
+    const bool on = readPreferences(fromOlder ? olderPreferences : preferencesPath_).followListing;
+    box->setChecked(on);
+    // Taken over at once: the player's own file says it from now on. A
+    // folder that cannot be written is told of at start.
+    if (fromOlder && on)
+        writeFollowListing(preferencesPath_, true);
     connect(box, &QCheckBox::toggled, this, [this](bool on) {
         if (!writeFollowListing(preferencesPath_, on))
             tellPreferencesNotSaved();
@@ -229,9 +269,21 @@ void MainWindow::closeEvent(QCloseEvent *event)
     hide();
     racePanel_->stopFollowing();
     link_.close();
+    finishSend();
     help_->closeHelp();
     savePosition();
     Q_EMIT shutDown();
+}
+
+void MainWindow::finishSend()
+{
+    // A send under way ends at its next step once the link is closed; that
+    // step comes now, not after the program has gone, so that the record
+    // of bets says what became of every bet. Bounded: the end of a Windows
+    // session waits for no one long.
+    const QDeadlineTimer bound(2000);
+    while (betPanel_->isSending() && !bound.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
 }
 
 } // namespace card

@@ -19,9 +19,26 @@ class QCloseEvent;
 
 namespace card {
 
+struct CardFiles;
+class BetPanel;
 class HelpWindows;
 class ChatLink;
 class RacePanel;
+
+// Where the window keeps its files: the settings file and the scratch file
+// in work, the preferences file and the record of bets in data
+// (CardFolders.h decides them for the program). One folder serves both.
+struct WindowFolders {
+    WindowFolders(const QDir &both) : work(both), data(both) {} // NOLINT: one folder for all is the common case
+    WindowFolders(const QDir &work, const QDir &data, const QString &olderPreferences = {})
+        : work(work), data(data), olderPreferences(olderPreferences)
+    {
+    }
+    QDir work;
+    QDir data;
+    // An older card's preferences file, read for Follow while data has none.
+    QString olderPreferences;
+};
 
 class MainWindow : public QWidget {
     Q_OBJECT
@@ -29,9 +46,10 @@ public:
     // Start-up: opens the link, restores the saved position and prepares
     // every control. The link must outlive the window. "Send" waits for a
     // busy client with sendPatience: the program passes kSendPatience, and
-    // kFollowPace for following the listing. The settings file, the
-    // preferences file and the scratch file live in workFolder.
-    MainWindow(ChatLink &link, const SendPatience &sendPatience, const QDir &workFolder,
+    // kFollowPace for following the listing. The files live in folders.
+    // The end of the application (aboutToQuit, which Windows' logoff and
+    // shut-down bring without closing any window) closes the window too.
+    MainWindow(ChatLink &link, const SendPatience &sendPatience, const WindowFolders &folders,
                const FollowPace &followPace, QWidget *parent = nullptr);
     ~MainWindow() override;
 
@@ -42,6 +60,10 @@ public:
     // Tells the player, the first time in a run only, that the preferences
     // file could not be written.
     void tellPreferencesNotSaved();
+
+    // Tells the player at once when a folder the card keeps files in cannot
+    // be written, naming it, or when portable mode could not be had.
+    void tellUnwritableFolders(const CardFiles &files);
 
 Q_SIGNALS:
     // The player asked to locate the link library from that notice.
@@ -59,12 +81,14 @@ private:
     void restorePosition();
     void savePosition() const;
     void setStayOnTop(bool onTop);
-    void restoreFollowing();
+    void restoreFollowing(const QString &olderPreferences);
+    void finishSend();
 
     ChatLink &link_;
     const QString settingsPath_;
     const QString preferencesPath_;
     RacePanel *racePanel_ = nullptr;
+    BetPanel *betPanel_ = nullptr;
     HelpWindows *help_ = nullptr;
     bool closing_ = false;
     bool toldPreferencesNotSaved_ = false;

@@ -1,11 +1,11 @@
 #include "Preferences.h"
 
+#include "IniText.h"
 #include "Settings.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QSettings>
-#include <QVariant>
 
 #include <functional>
 
@@ -13,30 +13,46 @@ namespace card {
 
 namespace {
 
-const QString kFollowListingKey = QStringLiteral("Race/FollowListing");
-const QString kLinkLibraryKey = QStringLiteral("Link/Library");
-const QString kLinkSizeKey = QStringLiteral("Link/Size");
-const QString kLinkModifiedKey = QStringLiteral("Link/Modified");
-const QString kLinkSha256Key = QStringLiteral("Link/SHA256");
+const QString kRaceSection = QStringLiteral("Race");
+const QString kLinkSection = QStringLiteral("Link");
+const QString kFollowListingKey = QStringLiteral("FollowListing");
+const QString kLinkLibraryKey = QStringLiteral("Library");
+const QString kLinkSizeKey = QStringLiteral("Size");
+const QString kLinkModifiedKey = QStringLiteral("Modified");
+const QString kLinkSha256Key = QStringLiteral("SHA256");
 
 bool oversized(const QString &path)
 {
     return QFileInfo(path).size() > kMaxSettingsFileBytes;
 }
 
-bool write(const QString &path, const std::function<void(QSettings &)> &change)
+// The file's text; empty when it is missing, unreadable or damaged.
+QByteArray contents(const QString &path)
 {
-    if (oversized(path)) {
-        // Damaged: replaced by an empty file rather than read whole.
-        QSaveFile empty(path);
-        if (!empty.open(QIODevice::WriteOnly) || !empty.commit())
-            return false;
-    }
-    // QSettings writes through QSaveFile: a crash leaves the old file whole.
-    QSettings file(path, QSettings::IniFormat);
-    change(file);
-    file.sync();
-    return file.status() == QSettings::NoError;
+    if (oversized(path))
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.read(kMaxSettingsFileBytes + 1);
+}
+
+bool write(const QString &path, const std::function<void(IniText &)> &change)
+{
+    // A damaged file is written afresh rather than read whole.
+    IniText text(contents(path));
+    change(text);
+    // Replaced whole: a crash leaves the old file as it was.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = text.bytes();
+    return file.write(bytes) == bytes.size() && file.commit();
+}
+
+qint64 number(const IniText &text, const QString &section, const QString &key, bool *ok)
+{
+    return text.value(section, key).value_or(QString()).toLongLong(ok);
 }
 
 } // namespace
@@ -44,19 +60,17 @@ bool write(const QString &path, const std::function<void(QSettings &)> &change)
 Preferences readPreferences(const QString &path)
 {
     Preferences preferences;
-    if (oversized(path))
-        return preferences;
-    const QSettings file(path, QSettings::IniFormat);
+    const IniText text(contents(path));
     // Only what this card writes turns following on: a damaged value must
     // not have the card call the library unasked.
-    preferences.followListing = file.value(kFollowListingKey).toString() == QLatin1String("true");
-    preferences.linkLibrary = file.value(kLinkLibraryKey).toString();
+    preferences.followListing = text.value(kRaceSection, kFollowListingKey) == QStringLiteral("true");
+    preferences.linkLibrary = text.value(kLinkSection, kLinkLibraryKey).value_or(QString());
     bool sizeRead = false;
     bool modifiedRead = false;
     FileIdentity identity;
-    identity.size = file.value(kLinkSizeKey).toLongLong(&sizeRead);
-    identity.modifiedMs = file.value(kLinkModifiedKey).toLongLong(&modifiedRead);
-    identity.sha256 = file.value(kLinkSha256Key).toString().toLatin1();
+    identity.size = number(text, kLinkSection, kLinkSizeKey, &sizeRead);
+    identity.modifiedMs = number(text, kLinkSection, kLinkModifiedKey, &modifiedRead);
+    identity.sha256 = text.value(kLinkSection, kLinkSha256Key).value_or(QString()).toLatin1();
     if (sizeRead && modifiedRead && identity.sha256.size() == 64)
         preferences.linkLibraryIdentity = identity;
     return preferences;
@@ -64,16 +78,18 @@ Preferences readPreferences(const QString &path)
 
 bool writeFollowListing(const QString &path, bool on)
 {
-    return write(path, [on](QSettings &file) { file.setValue(kFollowListingKey, on); });
+    return write(path, [on](IniText &text) {
+        text.setValue(kRaceSection, kFollowListingKey, on ? QStringLiteral("true") : QStringLiteral("false"));
+    });
 }
 
 bool writeLinkLibrary(const QString &path, const QString &library, const FileIdentity &identity)
 {
-    return write(path, [&](QSettings &file) {
-        file.setValue(kLinkLibraryKey, library);
-        file.setValue(kLinkSizeKey, identity.size);
-        file.setValue(kLinkModifiedKey, identity.modifiedMs);
-        file.setValue(kLinkSha256Key, QString::fromLatin1(identity.sha256));
+    return write(path, [&](IniText &text) {
+        text.setValue(kLinkSection, kLinkLibraryKey, library);
+        text.setValue(kLinkSection, kLinkSizeKey, QString::number(identity.size));
+        text.setValue(kLinkSection, kLinkModifiedKey, QString::number(identity.modifiedMs));
+        text.setValue(kLinkSection, kLinkSha256Key, QString::fromLatin1(identity.sha256));
     });
 }
 

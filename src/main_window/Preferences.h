@@ -1,5 +1,6 @@
 // What the card remembers besides its window position: the player's
-// choices, in a file of their own beside the settings file. The settings
+// choices, in a file of their own in the player's data folder
+// (CardFolders.h), read and written as plain text (IniText.h). The settings
 // file keeps its four records as they always were, so that an older card
 // still reads it and this card still reads one an older card wrote; a
 // missing, unreadable or oversized preferences file gives the defaults.

@@ -1,5 +1,6 @@
 #include "RaceCardApp.h"
 
+#include "CardFolders.h"
 #include "LinkLibraryChooser.h"
 #include "MainWindow.h"
 #include "Preferences.h"
@@ -25,14 +26,9 @@ namespace {
 // folder the card was started in. nullopt when the option is not there.
 std::optional<QString> linkLibraryArgument(const QStringList &arguments)
 {
-    const QString option = QStringLiteral("--link-library");
-    for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (arguments[i] == option)
-            return i + 1 < arguments.size() ? arguments[i + 1] : QString();
-        if (arguments[i].startsWith(option + u'='))
-            return arguments[i].mid(option.size() + 1);
-    }
-    return std::nullopt;
+    bool given = false;
+    const QString value = optionValue(arguments, QStringLiteral("--link-library"), &given);
+    return given ? std::optional<QString>(value) : std::nullopt;
 }
 
 } // namespace
@@ -43,11 +39,22 @@ void prepareApplication()
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QGuiApplication::setHighDpiScaleFactorRoundingPolicy(Qt::HighDpiScaleFactorRoundingPolicy::PassThrough);
 #endif
+    // %APPDATA%\Corvenna\Race Card on Windows.
+    QCoreApplication::setOrganizationName(QStringLiteral("Corvenna"));
+    QCoreApplication::setApplicationName(QStringLiteral("Race Card"));
 }
 
-int runRaceCard(QApplication &app, const QDir &workFolder, const std::function<void(QWidget &)> &beforeShow)
+int runRaceCard(QApplication &app, const QDir &folder, const std::function<void(QWidget &)> &beforeShow)
 {
-    const QString preferencesPath = workFolder.filePath(QString::fromLatin1(kPreferencesFile));
+    CardFiles files;
+    files.workFolder = files.dataFolder = folder.absolutePath();
+    return runRaceCard(app, files, beforeShow);
+}
+
+int runRaceCard(QApplication &app, const CardFiles &files, const std::function<void(QWidget &)> &beforeShow)
+{
+    const QDir dataFolder(files.dataFolder);
+    const QString preferencesPath = dataFolder.filePath(QString::fromLatin1(kPreferencesFile));
     LinkSearch search;
     const std::optional<QString> named = linkLibraryArgument(QCoreApplication::arguments());
     search.commandLineGiven = named.has_value();
@@ -58,19 +65,24 @@ int runRaceCard(QApplication &app, const QDir &workFolder, const std::function<v
     search.rememberedIdentity = preferences.linkLibraryIdentity;
     search.facts = systemTrustFacts();
     search.runningProgramFolders = &runningProgramFolders;
+    search.programIn = &runningProgramIn;
     FoundLinkLibrary found = findLinkLibrary(search);
     const LinkChoice atStart = found.choice;
 
     // The library outlives the link, and the link the window.
     SwappableLinkLibrary library(std::move(found.library));
     ChatLink link(library);
-    MainWindow window(link, kSendPatience, workFolder, kFollowPace);
+    // A library an older card named in the folder the card was started in
+    // is never searched: only its Follow is taken (MainWindow).
+    MainWindow window(link, kSendPatience, WindowFolders(QDir(files.workFolder), dataFolder, files.olderPreferences),
+                      kFollowPace);
     auto *chooser = new LinkLibraryChooser(window, library, link, preferencesPath);
     // Closing the main window ends the program, whatever else is open.
     QObject::connect(&window, &MainWindow::shutDown, &app, &QCoreApplication::quit);
     if (beforeShow)
         beforeShow(window);
     window.show();
+    window.tellUnwritableFolders(files);
     chooser->begin(atStart);
     return app.exec();
 }

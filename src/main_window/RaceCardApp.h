@@ -10,17 +10,23 @@ class QWidget;
 
 namespace card {
 
+struct CardFiles;
+
 // Settings that must be made before the QApplication exists: the windows
 // scale with the display's DPI, by its exact factor (150 % draws the card
-// half as large again, not twice), as Qt 6 always does.
+// half as large again, not twice), as Qt 6 always does; and the names that
+// make the per-user data folder Corvenna/Race Card.
 void prepareApplication();
 
 // Finds and loads the link library (LinkLibrarySearch.h gives the order;
 // "--link-library PATH" names one for this run alone), makes the chat link
 // over it, opens the main window, asks the player about the library where
-// the search needs it, and runs until the window closes. The settings file and the scratch file
-// live in workFolder: for players, the folder the card was started in.
-// beforeShow, when given, sees the main window just before it shows.
-int runRaceCard(QApplication &app, const QDir &workFolder, const std::function<void(QWidget &)> &beforeShow = {});
+// the search needs it, tells the player at once of a folder it cannot
+// write, and runs until the window closes. The files live where files
+// says (CardFolders.h). beforeShow, when given, sees the main window just
+// before it shows.
+int runRaceCard(QApplication &app, const CardFiles &files, const std::function<void(QWidget &)> &beforeShow = {});
+// As above, with every file in one folder.
+int runRaceCard(QApplication &app, const QDir &folder, const std::function<void(QWidget &)> &beforeShow = {});
 
 } // namespace card

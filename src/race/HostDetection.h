@@ -24,4 +24,22 @@ std::optional<QString> speakerBefore(const QString &line, const QString &marker)
 // of them: the host field then keeps what it holds.
 std::optional<QString> detectHost(const ChatSnapshot &chat);
 
+// The host's marker lines, in the order detection weighs them.
+enum class HostMarker { Banner, Ready, Experts };
+
+// A marker line that a speaker other than the known host posted.
+struct HostOffer {
+    QString speaker; // named as detection would name the host from the line
+    HostMarker marker = HostMarker::Banner;
+    QString line;    // the chat line, untrimmed
+};
+
+// The offer a chat line makes against host (not empty): its banner, else
+// its ready line, else its experts line, when a speaker other than host
+// posted it. nullopt for the host's own lines (that start with its name
+// and a colon, or whose speaker detection names host), for lines with no
+// marker, and for lines that name no one: a marker with no room for a
+// name, an empty name, or a player quoting the host.
+std::optional<HostOffer> offerIn(const QString &line, const QString &host);
+
 } // namespace card

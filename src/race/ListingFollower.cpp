@@ -4,6 +4,11 @@
 
 namespace card {
 
+bool callsForPlayer(bool wasReady, const ListingRead &read, bool windowActive)
+{
+    return !windowActive && ((read.hostReady && !wasReady) || read.hostOffered);
+}
+
 ListingFollower::ListingFollower(const FollowPace &pace, ReadFunction read, MayRead mayRead, QObject *parent)
     : QObject(parent), pace_(pace), read_(std::move(read)), mayRead_(std::move(mayRead))
 {

@@ -41,7 +41,14 @@ struct ListingRead {
     bool chatDelivered = false;  // the library handed over chat text
     bool hostReady = false;      // the race's ready line has been read (RaceReader::hostReady)
     bool newRunnerLines = false; // the host's runner lines differ from the last read's
+    bool hostOffered = false;    // another speaker posted a marker line (RaceReader::offer)
 };
+
+// Whether a read calls the player back to a card that is not the active
+// window: the host has just become ready for bets (it was not before the
+// read), or another speaker's marker line offers a new host. A card in the
+// active window has the player's eye already.
+bool callsForPlayer(bool wasReady, const ListingRead &read, bool windowActive);
 
 // Why following stopped.
 enum class FollowEnd { HostReady, NoChat, Quiet, TurnedOff, Stopped };

@@ -6,9 +6,11 @@
 #include "controls/ControlFactory.h"
 #include "controls/ControlNames.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 
 #include <algorithm>
@@ -18,8 +20,9 @@
 namespace card {
 
 RacePanel::RacePanel(QWidget *window, ChatLink &link, const QDir &workFolder, const FollowPace &pace)
-    : QObject(window), link_(link), reader_(workFolder),
-      follower_(pace, [this] { return readChat(); }, [this] { return !mayRead_ || mayRead_(); }, this),
+    : QObject(window), window_(window), link_(link), reader_(workFolder),
+      follower_(pace, [this] { return readChat(); }, [this] { return !sending_; },
+                this),
       followBox_(control<QCheckBox>(window, controlName::kFollowBox)),
       hostField_(control<QLineEdit>(window, controlName::kHostField)),
       detailsBox_(control<QLabel>(window, controlName::kRunnerDetails)),
@@ -49,7 +52,23 @@ RacePanel::RacePanel(QWidget *window, ChatLink &link, const QDir &workFolder, co
 
 void RacePanel::getRunners()
 {
+    // The send reads the host field and calls the library between its
+    // tries: the click waits for it to end.
+    if (sending_) {
+        clickWaiting_ = true;
+        return;
+    }
     follower_.clicked(readChat());
+}
+
+void RacePanel::setSending(bool sending)
+{
+    sending_ = sending;
+    hostField_->setReadOnly(sending);
+    if (takeHostButton_)
+        takeHostButton_->setEnabled(!sending);
+    if (!sending && std::exchange(clickWaiting_, false))
+        getRunners();
 }
 
 // The click's read, which following repeats: it touches the host's name,
@@ -62,12 +81,81 @@ ListingRead RacePanel::readChat()
     if (!chat)
         return {};
     const QStringList before = reader_.runnerLines();
+    const bool wasReady = reader_.hostReady();
+    // Only an empty field changes: a host the field names stays.
     const QString host = reader_.getRunners(*chat, hostField_->text());
     if (host != hostField_->text())
         hostField_->setText(host);
     showSlots();
     describeHeader();
-    return {true, reader_.hostReady(), reader_.runnerLines() != before};
+    const ListingRead read{true, reader_.hostReady(), reader_.runnerLines() != before, reader_.offer().has_value()};
+    if (reader_.offer())
+        offerHost(*reader_.offer());
+    if (callsForPlayer(wasReady, read, window_->isActiveWindow()))
+        QApplication::alert(window_);
+    return read;
+}
+
+namespace {
+
+QString markerLineNamed(HostMarker marker)
+{
+    switch (marker) {
+    case HostMarker::Banner:
+        return RacePanel::tr("the host's banner");
+    case HostMarker::Ready:
+        return RacePanel::tr("the host's call for bets, \"I am now ready to accept your bets\"");
+    case HostMarker::Experts:
+        return RacePanel::tr("the host's line before the runners, \"Here is what our experts have to say\"");
+    }
+    return {};
+}
+
+// A name as a button's text shows it, not as a mnemonic.
+QString onButton(QString name)
+{
+    return name.replace(u'&', QLatin1String("&&"));
+}
+
+} // namespace
+
+void RacePanel::offerHost(const HostOffer &offer)
+{
+    // The player's bets go to the host the field names; only the player
+    // changes it. A newer offer replaces an open one.
+    const QString host = hostField_->text();
+    const QString text =
+        tr("%1 posted %2. The card keeps %3 as the host, and your bets go to %3.\n\n"
+           "Anyone in the room can type that line. Take %1 as the host only if %1 now runs the races you bet on.")
+            .arg(offer.speaker, markerLineNamed(offer.marker), host);
+    QMessageBox *box = showNotice(window_, "HostOffered", text);
+    box->setIcon(QMessageBox::Question);
+    // The notice's own button keeps the host: the box already knows it as
+    // the one Escape presses.
+    auto *keep = qobject_cast<QPushButton *>(box->button(QMessageBox::Ok));
+    keep->setText(tr("&Keep %1 as host").arg(onButton(host)));
+    keep->setObjectName(QStringLiteral("KeepHost"));
+    keep->setAccessibleDescription(tr("Bets go on going to %1").arg(host));
+    QPushButton *take = box->addButton(tr("&Take %1 as host").arg(onButton(offer.speaker)), QMessageBox::ActionRole);
+    take->setObjectName(QStringLiteral("TakeOfferedHost"));
+    take->setAccessibleDescription(tr("Bets then go to %1, and the card reads %1's race").arg(offer.speaker));
+    take->setEnabled(!sending_);
+    box->setDefaultButton(keep);
+    box->setEscapeButton(keep);
+    keep->setFocus(Qt::OtherFocusReason);
+    box->setAccessibleName(tr("Another host?"));
+    box->setAccessibleDescription(text);
+    connect(take, &QPushButton::clicked, this, [this, name = offer.speaker] { takeHost(name); });
+    takeHostButton_ = take;
+}
+
+void RacePanel::takeHost(const QString &name)
+{
+    if (sending_)
+        return;
+    // A host of its own: the reader starts the new host's race, read at once.
+    hostField_->setText(name);
+    getRunners();
 }
 
 void RacePanel::followingChanged()

@@ -22,11 +22,20 @@ QString RaceReader::getRunners(const QByteArray &rawChat, const QString &hostFie
 {
     const ChatSnapshot chat(rawChat);
     chat.writeScratchFile(scratchPath_); // only a by-product: the click goes on without it
-    const QString hostName = detectHost(chat).value_or(hostField);
+    offer_.reset();
+    // A host once known, detected or typed, stays: anyone in the room can
+    // type a marker line, and the player's bets go to the host the card names.
+    const QString hostName = hostField.isEmpty() ? detectHost(chat).value_or(hostField) : hostField;
     // With no host there is no one whose lines to read: the race on the card
     // stays as it was.
     if (!hostName.isEmpty()) {
-        const Unread read = unread(chat);
+        const std::optional<qsizetype> lastReadEnded = whereLastReadEnded(chat);
+        if (!hostField.isEmpty())
+            findOffer(chat, lastReadEnded, hostName);
+        const bool sameHost = hostName == raceHost_;
+        if (!sameHost)
+            newHost(hostName);
+        const Unread read = unread(chat, hostName, sameHost ? lastReadEnded : std::nullopt);
         readLines(read.lines.mid(read.reread), hostName);
         markWhereThisReadEnds(read);
         fillSlots();
@@ -43,18 +52,22 @@ std::optional<RunnerDetails> RaceReader::runnerClicked(int index)
     return RunnerDetails{runnerDescription(runnerLines_, index), slots_[index].caption, numberText(index)};
 }
 
-// The lines this read takes in: after the last experts line, where a race
-// starts afresh; else after where the last read ended; else, the card's
+// The lines this read takes in: after the host's last experts line, where a
+// race starts afresh; else after where the last read ended; else, the card's
 // place in the chat lost, all of them, and the first runner line among them
 // starts a new race, since nothing ties them to the race on the card.
-RaceReader::Unread RaceReader::unread(const ChatSnapshot &chat)
+RaceReader::Unread RaceReader::unread(const ChatSnapshot &chat, const QString &host,
+                                      std::optional<qsizetype> lastReadEnded)
 {
-    if (const auto experts = chat.lastLineContaining(expertsMarker())) {
-        startRace();
-        return {chat.lines(experts->next), 0, experts->line};
+    for (auto experts = chat.lastLineContaining(expertsMarker()); experts;
+         experts = chat.lastLineContaining(expertsMarker(), experts->begin)) {
+        if (spokenBy(trim(experts->line), host)) {
+            startRace();
+            return {chat.lines(experts->next), 0, experts->line};
+        }
     }
-    if (const std::optional<qsizetype> resume = whereLastReadEnded(chat))
-        return {chat.lines(*resume), afterMarker_.size(), resumeMarker_};
+    if (lastReadEnded)
+        return {chat.lines(*lastReadEnded), afterMarker_.size(), resumeMarker_};
     closeRace();
     return {chat.lines(), 0, QString()};
 }
@@ -71,6 +84,34 @@ std::optional<qsizetype> RaceReader::whereLastReadEnded(const ChatSnapshot &chat
             return found->next;
     }
     return std::nullopt;
+}
+
+// Only the lines after those the last read took in are new; with the place
+// lost every line may be, so lines offered already are left out.
+void RaceReader::findOffer(const ChatSnapshot &chat, std::optional<qsizetype> lastReadEnded, const QString &host)
+{
+    const QStringList fresh = lastReadEnded ? chat.lines(*lastReadEnded).mid(afterMarker_.size()) : chat.lines();
+    static constexpr qsizetype kOfferedKept = 32;
+    for (const QString &line : fresh) {
+        std::optional<HostOffer> found = offerIn(line, host);
+        if (!found || (!lastReadEnded && offeredLines_.contains(line)))
+            continue;
+        // The newest line is the offer; older ones in the same read are
+        // passed over with it.
+        offer_ = std::move(found);
+        if (!offeredLines_.contains(line))
+            offeredLines_.append(line);
+        if (offeredLines_.size() > kOfferedKept)
+            offeredLines_.removeFirst();
+    }
+}
+
+// The runners on the card are the last host's: the new host's race starts
+// empty, and is read from the chat as a first read would.
+void RaceReader::newHost(const QString &host)
+{
+    raceHost_ = host;
+    startRace();
 }
 
 void RaceReader::readLines(const QStringList &lines, const QString &host)

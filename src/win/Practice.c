@@ -2,8 +2,9 @@
  * Practice.exe, beside racecard.exe in the players' zip: starts the race
  * card on the practice meeting, with the practice link library in the
  * Practice folder named on its command line and that folder as its working
- * folder, so that the practice meeting's DazaRovu.ini, RaceCard.ini and
- * temp.tmp stay apart from the player's own. The race card started by
+ * folder and its data folder, so that the practice meeting's DazaRovu.ini,
+ * RaceCard.ini, record of bets and temp.tmp stay apart from the player's
+ * own, and a practice card runs beside the player's real one. The race card started by
  * itself never finds the practice library, and never remembers one named
  * this way. Plain Win32, no Qt: the zip carries the card only once.
  */
@@ -18,7 +19,7 @@ static wchar_t self[PATH_ROOM];
 static wchar_t card[PATH_ROOM];
 static wchar_t folder[PATH_ROOM];
 static wchar_t library[PATH_ROOM];
-static wchar_t command[3 * PATH_ROOM];
+static wchar_t command[4 * PATH_ROOM];
 
 static int fail(const wchar_t *what, const wchar_t *path)
 {
@@ -58,7 +59,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR arguments, int 
     if (GetFileAttributesW(library) == INVALID_FILE_ATTRIBUTES)
         return fail(L"The practice link library is missing:", library);
     /* A path holds no quote mark, so quoting each is enough. */
-    if (_snwprintf(command, sizeof command / sizeof *command, L"\"%ls\" --link-library \"%ls\"", card, library) < 0)
+    if (_snwprintf(command, sizeof command / sizeof *command, L"\"%ls\" --link-library \"%ls\" --data-folder \"%ls\"",
+                   card, library, folder) < 0)
         return fail(L"The folder's name is too long.", self);
 
     STARTUPINFOW startup;

@@ -3,6 +3,11 @@
 #include "betting/BetBook.h"
 #include "betting/BetRecord.h"
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <thread>
+
 using namespace card;
 
 namespace {
@@ -30,16 +35,23 @@ QStringList addAll(BetBook &book, const Adds &adds)
     return results;
 }
 
-// Runs steps on book: "add AMOUNT RUNNER TYPE", "select ROW", "delete",
-// "clear", or "LINE = sent|unanswered|not sent" for a try at that line as
-// the list holds it now.
+// Runs steps on book: "host TEXT" for the host field's text from then on
+// (empty at first), "add AMOUNT RUNNER TYPE", "select ROW", "delete",
+// "clear", "sending LINE" for a send that begins with that line, or
+// "LINE = sent|unanswered|not sent" for a try at that line as the list
+// holds it now, to Tote.
 void run(BetBook &book, const QStringList &steps)
 {
     const QDateTime at(QDate(2026, 5, 1), QTime(20, 15));
+    QString host;
     for (const QString &step : steps) {
         const QStringList words = step.split(u' ');
-        if (words[0] == QLatin1String("add")) {
-            book.add(words[1], words[2], words.mid(3).join(u' '));
+        if (step.startsWith(QLatin1String("host "))) {
+            host = step.mid(5);
+        } else if (words[0] == QLatin1String("sending")) {
+            book.markBeingSent({words.mid(1).join(u' ')});
+        } else if (words[0] == QLatin1String("add")) {
+            book.add(words[1], words[2], words.mid(3).join(u' '), host);
         } else if (words[0] == QLatin1String("select")) {
             book.select(words[1].toInt());
         } else if (step == QLatin1String("delete")) {
@@ -71,6 +83,11 @@ private Q_SLOTS:
     void deleteSelected();
     void clearKeepsIndex();
     void betsAsValues();
+    void hosts_data();
+    void hosts();
+    void recordLine_data();
+    void recordLine();
+    void twoWritersKeepWholeLines();
 };
 
 void TestBetBook::add_data()
@@ -313,6 +330,16 @@ void TestBetBook::tries_data()
                        "add 15 4 Each Way"}
         << QStringList{"waiting", "waiting"} << QStringList{"Bet 15 on 4 Place", "Bet 15 on 4 Win"} << QStringList()
         << false << QStringList{"Bet 10 on 4 Win", "Bet 10 on 4 Place"} << "10" << "10";
+    QTest::newRow("a changed stake over a line being sent: the host may hold the old")
+        << three + QStringList{"sending Bet 20 on 2 Win", "add 25 2 Win"}
+        << QStringList{"waiting", "waiting", "waiting"}
+        << QStringList{"Bet 10 on 1 Win", "Bet 25 on 2 Win", "Bet 30 on 3 Win"} << QStringList() << false
+        << QStringList{"Bet 20 on 2 Win"} << "0" << "0";
+    QTest::newRow("a changed stake over a line whose try has ended not sent: nothing held")
+        << three + QStringList{"sending Bet 20 on 2 Win", "Bet 20 on 2 Win = not sent", "add 25 2 Win"}
+        << QStringList{"waiting", "waiting", "waiting"}
+        << QStringList{"Bet 10 on 1 Win", "Bet 25 on 2 Win", "Bet 30 on 3 Win"} << QStringList() << false
+        << QStringList() << "0" << "0";
     QTest::newRow("a changed stake over a waiting line: nothing held")
         << three + QStringList{"add 25 2 Win"} << QStringList{"waiting", "waiting", "waiting"}
         << QStringList{"Bet 10 on 1 Win", "Bet 25 on 2 Win", "Bet 30 on 3 Win"} << QStringList() << false
@@ -351,6 +378,125 @@ void TestBetBook::tries()
     QCOMPARE(book.replacedHeldLines(), held);
     QCOMPARE(book.sentTotalText().trimmed(), sent);
     QCOMPARE(book.unansweredTotalText().trimmed(), unansweredSum);
+}
+
+void TestBetBook::hosts_data()
+{
+    QTest::addColumn<QStringList>("steps");
+    QTest::addColumn<QStringList>("madeFor");    // each line's host, in list order
+    QTest::addColumn<QStringList>("askedForBob"); // what sending all to Bob asks about
+
+    const QString win = QStringLiteral("Bet 10 on 1 Win");
+    QTest::newRow("made for the host shown, trimmed")
+        << QStringList{"host  Tote ", "add 10 1 Win"} << QStringList{"Tote"} << QStringList{win};
+    QTest::newRow("made for Bob: no question")
+        << QStringList{"host Bob", "add 10 1 Win"} << QStringList{"Bob"} << QStringList();
+    QTest::newRow("made with no host known: goes anywhere")
+        << QStringList{"add 10 1 Win"} << QStringList{""} << QStringList();
+    QTest::newRow("made with no host known: bound by its first try, even one not sent")
+        << QStringList{"add 10 1 Win", win + " = not sent"} << QStringList{"Tote"} << QStringList{win};
+    QTest::newRow("a try that did not go keeps the host it was made for")
+        << QStringList{"host Ann", "add 10 1 Win", win + " = not sent"} << QStringList{"Ann"} << QStringList{win};
+    QTest::newRow("a host that took it holds it")
+        << QStringList{"host Bob", "add 10 1 Win", win + " = unanswered"} << QStringList{"Tote"}
+        << QStringList{win};
+    QTest::newRow("a new stake is made for the host shown now")
+        << QStringList{"host Tote", "add 10 1 Win", "add 10 2 Win", "host Bob", "add 20 1 Win"}
+        << QStringList{"Tote", "Bob"} << QStringList{"Bet 10 on 2 Win"};
+}
+
+void TestBetBook::hosts()
+{
+    QFETCH(QStringList, steps);
+    QFETCH(QStringList, madeFor);
+    QFETCH(QStringList, askedForBob);
+    BetBook book;
+    run(book, steps);
+    QStringList seen;
+    for (const Bet &bet : book.bets())
+        seen << bet.madeFor;
+    QCOMPARE(seen, madeFor);
+    QStringList asked;
+    for (const Bet &bet : book.madeForOtherHost(book.lines(), QStringLiteral(" Bob ")))
+        asked << betLine(bet);
+    QCOMPARE(asked, askedForBob);
+}
+
+void TestBetBook::recordLine_data()
+{
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("state"); // the state's word
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("recorded"); // after the time and its tab
+
+    const QString win = QStringLiteral("Bet 100 on 9 Win");
+    QTest::newRow("clean delivery") << "Tote" << win << "sent" << "0" << "Tote\tBet 100 on 9 Win\tsent";
+    QTest::newRow("another status: its value")
+        << "Tote" << win << "sent" << "6.5" << "Tote\tBet 100 on 9 Win\tstatus 6.5";
+    QTest::newRow("no word") << "Tote" << win << "unanswered" << "" << "Tote\tBet 100 on 9 Win\tunanswered";
+    QTest::newRow("not sent") << "Tote" << win << "not sent" << "" << "Tote\tBet 100 on 9 Win\tnot sent";
+    QTest::newRow("a typed type with a tab, line breaks and a backslash")
+        << "Tote" << "Bet 100 on 9 Win\tor\r\nPlace \\ 2" << "sent" << "0"
+        << "Tote\tBet 100 on 9 Win\\tor\\r\\nPlace \\\\ 2\tsent";
+    QTest::newRow("a host with a tab") << "To\tte" << win << "sent" << "0" << "To\\tte\tBet 100 on 9 Win\tsent";
+}
+
+// Each try is one line of four fields, whatever was typed.
+void TestBetBook::recordLine()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, line);
+    QFETCH(QString, state);
+    QFETCH(QString, status);
+    QFETCH(QString, recorded);
+    BetState betState = BetState::Waiting;
+    for (BetState s : {BetState::Sent, BetState::Unanswered, BetState::NotSent}) {
+        if (betStateWord(s) == state)
+            betState = s;
+    }
+    const QString written =
+        betRecordLine(QDateTime(QDate(2026, 5, 1), QTime(20, 15, 7)), host, line, betState, status);
+    QCOMPARE(written, QStringLiteral("2026-05-01 20:15:07\t") + recorded);
+    QCOMPARE(written.split(u'\t').size(), 4);
+    QVERIFY(!written.contains(u'\n') && !written.contains(u'\r'));
+}
+
+// Two cards appending to one record at once: every line lands whole at the
+// end, none over another.
+void TestBetBook::twoWritersKeepWholeLines()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    constexpr int kLines = 2000;
+    const QDateTime at(QDate(2026, 5, 1), QTime(20, 15));
+    bool failed[2] = {false, false};
+    auto write = [&](int writer) {
+        BetRecord record{QDir(dir.path())};
+        for (int i = 0; i < kLines; ++i) {
+            const QString line = QStringLiteral("Bet %1 on %2 Win").arg(i + 1).arg(writer + 1);
+            failed[writer] |= !record.append(at, QStringLiteral("Tote"), line, BetState::Sent, QStringLiteral("0"));
+        }
+    };
+    std::thread other(write, 1);
+    write(0);
+    other.join();
+    QVERIFY(!failed[0] && !failed[1]);
+
+    QFile file(BetRecord(QDir(dir.path())).path());
+    QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 2 * kLines);
+    int next[2] = {1, 1}; // each writer's lines in its own order
+    for (const QString &line : lines) {
+        const QStringList fields = line.split(u'\t');
+        QCOMPARE(fields.size(), 4);
+        const QStringList words = fields[2].split(u' ');
+        QCOMPARE(words.size(), 5);
+        const int writer = words[3].toInt() - 1;
+        QVERIFY(writer == 0 || writer == 1);
+        QCOMPARE(words[1].toInt(), next[writer]++);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestBetBook)

@@ -1,6 +1,7 @@
 #include <QTest>
 
 #include "betting/BetBook.h"
+#include "betting/BetRecord.h"
 #include "betting/BetSender.h"
 #include "link/ChatLink.h"
 #include "support/RecordingLink.h"
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void listChangedDuringTheSendIsNotSent();
     void cancelDuringAPause();
     void cancelEndsTheSendAtItsNextStep();
+    void cancelDuringATryIsToldAfterIt();
     void theBoundRestartsForEachBet();
     void deletedDuringAPause();
     void reportMessage_data();
@@ -118,10 +120,16 @@ void TestBetSender::send_data()
     QTest::newRow("busy is tried again")
         << "Tote" << kThree << true << QList<QByteArray>{"6", "0", "6", "6", "0", "0"} << kThree << 6 << true
         << kThree << none << none;
-    // After "6" the library reports nothing more, so the status stays busy.
+    QList<QByteArray> busyForGood{"0"};
+    for (int i = 0; i < 10000; ++i)
+        busyForGood << "6";
     QTest::newRow("stays busy: stops at the bound and reports the rest")
-        << "Tote" << kThree << true << QList<QByteArray>{"0", "6"} << QStringList(kThree.mid(0, 2)) << -1 << true
+        << "Tote" << kThree << true << busyForGood << QStringList(kThree.mid(0, 2)) << -1 << true
         << QStringList(kThree.mid(0, 1)) << none << QStringList(kThree.mid(1));
+    // A "6" left over from an earlier call is not this call's answer: the
+    // busy bet goes twice, then no more, and every bet ends unanswered.
+    QTest::newRow("busy once, then no status: each bet tried at most twice")
+        << "Tote" << kThree << true << QList<QByteArray>{"6"} << kThree << 4 << true << none << kThree << none;
     QTest::newRow("no status at all: every bet handed over, none confirmed")
         << "Tote" << kThree << true << QList<QByteArray>{} << kThree << 3 << true << none << kThree << none;
     QTest::newRow("one unanswered among answered ones")
@@ -193,7 +201,7 @@ void TestBetSender::pausesGrowAndTheBoundHolds()
 {
     // Busy for good. With pauses of 1, 2, 4, 8 and then 16 ms, the bound
     // holds about 20 tries; a pause that did not grow would give hundreds.
-    link.status("6");
+    link.thenStatus = "6";
     BetSender sender(*chatLink, kShortBound);
     QSignalSpy waiting(&sender, &BetSender::waiting);
     QSignalSpy finished(&sender, &BetSender::finished);
@@ -269,7 +277,8 @@ void TestBetSender::listChangedDuringTheSendIsNotSent()
 
 void TestBetSender::cancelDuringAPause()
 {
-    link.statuses = {"0", "6"};
+    link.statuses = {"0"};
+    link.thenStatus = "6";
     BetSender sender(*chatLink, kPatience);
     QSignalSpy finished(&sender, &BetSender::finished);
     connect(&sender, &BetSender::waiting, &sender, [&] { QTimer::singleShot(5, &sender, &BetSender::cancel); });
@@ -309,6 +318,32 @@ void TestBetSender::cancelEndsTheSendAtItsNextStep()
     QCOMPARE(report.unsent, kThree.mid(1));
 }
 
+void TestBetSender::cancelDuringATryIsToldAfterIt()
+{
+    // A library that runs the window's messages lets a Cancel through while
+    // it holds the first bet: that bet's outcome comes first, as it
+    // happened, and nothing is tried after it.
+    BetSender sender(*chatLink, kPatience);
+    QStringList ended; // line|state|status, as told
+    connect(&sender, &BetSender::betEnded, this, [&](const QString &line, BetState state, const QString &status) {
+        ended << line + u'|' + betStateWord(state) + u'|' + status;
+    });
+    QSignalSpy finished(&sender, &BetSender::finished);
+    link.onCommunicate = [&](char *, char *) {
+        sender.cancel();
+        QVERIFY(ended.isEmpty());
+        link.status("7");
+    };
+    QVERIFY(sender.send("Tote", kThree));
+    QVERIFY(waitForEnd(sender));
+    QCOMPARE(link.sent.size(), 1);
+    QCOMPARE(ended, QStringList({kThree[0] + "|sent|7", kThree[1] + "|not sent|", kThree[2] + "|not sent|"}));
+    const SendReport report = lastReport(finished);
+    QVERIFY(report.cancelled);
+    QCOMPARE(report.answeredNotBusy, kThree.mid(0, 1));
+    QCOMPARE(report.unsent, kThree.mid(1));
+}
+
 void TestBetSender::theBoundRestartsForEachBet()
 {
     // Each bet is busy for half the bound from its first try: the three
@@ -339,7 +374,7 @@ void TestBetSender::theBoundRestartsForEachBet()
 
 void TestBetSender::deletedDuringAPause()
 {
-    link.status("6");
+    link.thenStatus = "6";
     auto *sender = new BetSender(*chatLink, kPatience);
     QSignalSpy finished(sender, &BetSender::finished);
     qsizetype triesBeforeDelete = -1;

@@ -4,6 +4,7 @@
 // recording link library, as a player plays it.
 #include <QTest>
 
+#include "betting/BetPanel.h"
 #include "betting/BetRecord.h"
 #include "support/SentLines.h"
 #include "support/WindowFixture.h"
@@ -16,6 +17,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -72,6 +74,9 @@ private Q_SLOTS:
     void sendAgain_data();
     void sendAgain();
     void recordThatCannotBeWritten();
+    void anotherHost_data();
+    void anotherHost();
+    void newStakeOverABetBeingSent();
 
 private:
     void open();
@@ -184,7 +189,7 @@ void TestSendOnce::sendAgain()
             else if (first == QLatin1String("cancel") && bet != kBets[0])
                 status = "6"; // until the player cancels
             else if (first == QLatin1String("last unanswered") && bet == kBets[2])
-                return; // no word, and the cell does not read busy
+                return; // no word
         }
         link.status(status);
     };
@@ -256,6 +261,98 @@ void TestSendOnce::recordThatCannotBeWritten()
     // What the host was sent is still told where the total is.
     QCOMPARE(QAccessible::queryAccessibleInterface(driver().control("TotalBet"))->text(QAccessible::Name),
              QStringLiteral("Total Bet: 100. Sent to the host since the card started: 100"));
+}
+
+void TestSendOnce::anotherHost_data()
+{
+    QTest::addColumn<QString>("madeFor"); // the host field's text while adding
+    QTest::addColumn<QString>("answer");  // to the question; empty: none asked
+    QTest::addColumn<QStringList>("went"); // "name|text" as the host got them
+    QTest::addColumn<QStringList>("record");
+
+    // Bet 20 on 2 Win is made for Bob in every row.
+    const QStringList both{"Bob|" + kBets[0], "Bob|" + kBets[1]};
+    const QStringList bothRecorded{"Bob\t" + kBets[0] + "\tstatus 7", "Bob\t" + kBets[1] + "\tstatus 7"};
+    QTest::newRow("made for Tote, sent to Bob, No by Return: only Bob's goes")
+        << "Tote" << "No" << QStringList(both.mid(1)) << QStringList(bothRecorded.mid(1));
+    QTest::newRow("made for Tote, sent to Bob, Yes: both go to Bob, their status recorded")
+        << "Tote" << "Yes" << both << bothRecorded;
+    QTest::newRow("made with no host known: goes to Bob unasked") << "" << "" << both << bothRecorded;
+}
+
+// Another player may take the host's name field's place between adding a
+// bet and sending it: the bet goes to another host only on the player's word.
+void TestSendOnce::anotherHost()
+{
+    QFETCH(QString, madeFor);
+    QFETCH(QString, answer);
+    QFETCH(QStringList, went);
+    QFETCH(QStringList, record);
+
+    open();
+    RecordingLink &link = fixture_->link();
+    link.thenStatus = "7"; // not busy, and not clean either
+    driver().enter("HostName", madeFor);
+    driver().addBet(QStringLiteral("10"), QStringLiteral("1"), QStringLiteral("Win"));
+    driver().enter("HostName", QStringLiteral("Bob"));
+    driver().addBet(QStringLiteral("20"), QStringLiteral("2"), QStringLiteral("Win"));
+    driver().click("SendBet");
+    if (!answer.isEmpty()) {
+        QMessageBox *asked = box("SendToOtherHost");
+        QVERIFY(asked);
+        QTRY_VERIFY(asked->isVisible());
+        QCOMPARE(asked->windowModality(), Qt::WindowModal);
+        QVERIFY2(asked->text().contains(QLatin1String("Tote")) && asked->text().contains(QLatin1String("Bob"))
+                     && asked->text().contains(kBets[0]) && !asked->text().contains(kBets[1]),
+                 qPrintable(asked->text()));
+        QVERIFY(link.sent.isEmpty()); // nothing goes before the answer
+        if (answer == QLatin1String("No"))
+            QTest::keyClick(asked, Qt::Key_Return); // No is the default
+        else
+            QTest::mouseClick(asked->button(QMessageBox::Yes), Qt::LeftButton);
+    }
+    QVERIFY(!box("SendToOtherHost") || !box("SendToOtherHost")->isVisible());
+    QVERIFY(driver().waitForSendToEnd());
+    QStringList got;
+    for (const auto &m : std::as_const(link.sent))
+        got << QString::fromLatin1(m.name + '|' + m.text);
+    QCOMPARE(got, went);
+    QCOMPARE(recordLines(QDir(dir_->path())), record);
+
+    // Sent to Bob, it is Bob's: the next Send to him asks only whether to
+    // send it again.
+    if (went.size() == 2) { // both went
+        driver().click("SendBet");
+        QTRY_VERIFY(box("SendAgain") && box("SendAgain")->isVisible());
+        QVERIFY(!box("SendToOtherHost") || !box("SendToOtherHost")->isVisible());
+    }
+}
+
+// A new stake over a bet the host is being sent is told as held, as one
+// over a bet that went; and the card tells when the send begins and ends.
+void TestSendOnce::newStakeOverABetBeingSent()
+{
+    open();
+    RecordingLink &link = fixture_->link();
+    auto *panel = fixture_->window().findChild<BetPanel *>();
+    QVERIFY(panel);
+    QSignalSpy sending(panel, &BetPanel::sendingChanged);
+    bool busy = true;
+    link.onCommunicate = [&](char *, char *) { link.status(busy ? "6" : "0"); };
+    addBets();
+    driver().click("SendBet");
+    QCOMPARE(sending.size(), 1);
+    QCOMPARE(sending[0].at(0).toBool(), true);
+    driver().addBet(QStringLiteral("15"), QStringLiteral("1"), QStringLiteral("Win"));
+    QMessageBox *held = box("EarlierBetHeld");
+    QVERIFY(held);
+    QVERIFY2(held->text().contains(kBets[0]), qPrintable(held->text()));
+    held->close();
+    busy = false;
+    QVERIFY(driver().waitForSendToEnd());
+    QCOMPARE(sending.size(), 2);
+    QCOMPARE(sending[1].at(0).toBool(), false);
+    QCOMPARE(recordLines(QDir(dir_->path())), recorded(kBets, QStringLiteral("sent")));
 }
 
 QTEST_MAIN(TestSendOnce)

@@ -146,16 +146,19 @@ void TestSendProgress::slowClientGetsEveryBetWhileTheWindowStaysLive()
     clock.start();
     driver().click("SendBet");
     // While the second bet waits, the progress window names it and the
-    // window takes what the player types.
+    // window takes what the player types, except in the host's name, which
+    // holds still under the send.
     QTRY_VERIFY(progress() && progress()->isVisible());
     QCOMPARE(progress()->labelText(), QStringLiteral("Waiting for the chat to take bet 2 of 3:\n") + kBets[1]);
+    driver().typeInto("BetAmount", QStringLiteral("25"));
     driver().typeInto("HostName", QStringLiteral("Someone else"));
     QVERIFY(sending());
     held->held = false;
     QVERIFY(sendEnds());
     // Less the millisecond the clock rounds away.
     QVERIFY2(clock.elapsed() >= 2 * kBusyAfterMs - 1, "the second and third bets each waited for the client");
-    QCOMPARE(driver().text("HostName"), QStringLiteral("Someone else"));
+    QCOMPARE(driver().text("BetAmount"), QStringLiteral("25"));
+    QCOMPARE(driver().text("HostName"), QStringLiteral("Tote"));
     QVERIFY(!progress());
     QVERIFY(!report());
 
@@ -169,7 +172,7 @@ void TestSendProgress::stuckClientEndsWithAWord()
     open(std::make_unique<RecordingLink>(), {2, 20, 300, 200});
     RecordingLink &link = fixture_->link();
     addBets();
-    link.status("6"); // and never another word
+    link.thenStatus = "6"; // and never another word
     driver().click("SendBet");
     QVERIFY(sendEnds());
 

@@ -6,7 +6,12 @@
 #include "controls/Layout.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QTemporaryDir>
+#include <QUrl>
 #include <QLabel>
 #include <QScreen>
 #include <QSignalSpy>
@@ -36,6 +41,7 @@ private Q_SLOTS:
     void captionsInReadingOrder();
     void goWithTheirOwner();
     void mainWindowClosingIsTheLast();
+    void folderOpensFromTheKeyboard();
 
 private:
     QWidget *openAbout();
@@ -73,6 +79,15 @@ void pressEscape(QWidget *window)
     QWidget *focus = QApplication::focusWidget();
     QTest::keyClick(focus ? focus : window, Qt::Key_Escape);
 }
+
+// Takes the URLs the card hands to the system's file manager.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public Q_SLOTS:
+    void open(const QUrl &url) { urls << url; }
+};
 
 } // namespace
 
@@ -258,7 +273,7 @@ void TestHelpWindows::captionsInReadingOrder_data()
     QTest::newRow("about") << true
                            << QStringList{"Version Information", "Version 1.0:", "Version 1.1:", "Version 1.11:",
                                           "Version 1.2 ", "Version 2.0 ", "Version 3.0 ", "Version 4.0 ",
-                                          "A Demo Version", "OK"};
+                                          "A Demo Version", "Open the card's &folder", "OK"};
 }
 
 void TestHelpWindows::captionsInReadingOrder()
@@ -303,7 +318,7 @@ void TestHelpWindows::captionsInReadingOrder()
     // The last caption is the OK that closes the window; the one naming the
     // maker's site is the last before the buttons.
     QCOMPARE(read.last(), QStringLiteral("OK"));
-    QVERIFY2(read.at(read.size() - (about ? 2 : 3)).contains(QLatin1String(kMakerAddress)),
+    QVERIFY2(read.at(read.size() - 3).contains(QLatin1String(kMakerAddress)),
              qPrintable(read.join(u'|')));
 }
 
@@ -330,6 +345,35 @@ void TestHelpWindows::mainWindowClosingIsTheLast()
     giveUp.start(5000);
     QCOMPARE(QApplication::exec(), 0);
     QCOMPARE(lastClosed.count(), 1);
+}
+
+// The player's folder opens from the about window by keys alone: Tab to
+// the button and Space, and a screen reader says where it leads.
+void TestHelpWindows::folderOpensFromTheKeyboard()
+{
+    QTemporaryDir files;
+    m_main.reset();
+    m_main = std::make_unique<QWidget>();
+    m_main->show();
+    const QString folder = files.filePath(QStringLiteral("not yet made"));
+    m_windows = new HelpWindows(m_main.get(), folder);
+    OpenedUrls opened;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &opened, "open");
+    QWidget *about = openAbout();
+    about->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(about));
+    QAbstractButton *open = button(about, "OpenCardFolder");
+    for (int i = 0; i < 4 && QApplication::focusWidget() != open; ++i)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : about, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), open);
+    QTest::keyClick(open, Qt::Key_Space);
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(opened.urls, QList<QUrl>{QUrl::fromLocalFile(folder)});
+    QVERIFY(QDir(folder).exists()); // made, so that there is something to open
+    QAccessibleInterface *read = QAccessible::queryAccessibleInterface(open);
+    QVERIFY(read);
+    QCOMPARE(read->text(QAccessible::Name), QStringLiteral("Open the card's folder"));
+    QVERIFY(read->text(QAccessible::Description).contains(QDir::toNativeSeparators(folder)));
 }
 
 QTEST_MAIN(TestHelpWindows)

@@ -2,6 +2,7 @@
 // whole sentences, with the host's own sentences in the host's order.
 #include <QTest>
 
+#include "info/HelpLayout.h"
 #include "info/Maker.h"
 #include "info/RulesText.h"
 
@@ -14,6 +15,8 @@ class TestRulesText : public QObject {
 private Q_SLOTS:
     void oneParagraphOfSentences();
     void hostSentencesInOrder();
+    void termsAgreeWithTheHelp_data();
+    void termsAgreeWithTheHelp();
 };
 
 void TestRulesText::oneParagraphOfSentences()
@@ -63,6 +66,26 @@ void TestRulesText::hostSentencesInOrder()
         QVERIFY2(at >= 0, qPrintable(QStringLiteral("missing or out of order: ") + words));
         from = at + words.size();
     }
+}
+
+void TestRulesText::termsAgreeWithTheHelp_data()
+{
+    QTest::addColumn<QString>("terms");
+    QTest::newRow("starting price") << "the odds when betting closes";
+    QTest::newRow("horse places") << "first, second or third";
+    QTest::newRow("greyhound places") << "first or second in a greyhound race";
+}
+
+// A player reads the rules in the panel and again in the Help: both must
+// state the same terms, in the same words.
+void TestRulesText::termsAgreeWithTheHelp()
+{
+    QFETCH(QString, terms);
+    QString help;
+    for (const ControlRow &row : helpWindowControls())
+        help += QString::fromUtf8(row.text) + u' ';
+    QVERIFY2(rulesText().contains(terms), qPrintable(terms));
+    QVERIFY2(help.contains(terms), qPrintable(terms));
 }
 
 QTEST_GUILESS_MAIN(TestRulesText)

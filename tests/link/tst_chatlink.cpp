@@ -32,6 +32,7 @@ private Q_SLOTS:
     void callbacksFromAnotherThreadAreIgnored();
     void closeDuringACallWaitsForIt();
     void noCallInsideACall();
+    void observerSeesEachOutermostCall();
     void missingLibrary();
     void incompleteLibrary();
     void linksKeepTheirOwnState();
@@ -157,14 +158,20 @@ void TestChatLink::oneTry_data()
     QTest::addColumn<QByteArray>("before"); // the status cell before the try
     QTest::addColumn<QList<QByteArray>>("reported"); // during the try
     QTest::addColumn<Try>("outcome");
-    QTest::newRow("0 is not busy") << QByteArray("0") << QList<QByteArray>{"0"} << Try::NotBusy;
-    QTest::newRow("busy") << QByteArray("0") << QList<QByteArray>{"6"} << Try::Busy;
-    QTest::newRow("busy with a space") << QByteArray("0") << QList<QByteArray>{" 6"} << Try::Busy;
-    QTest::newRow("6.5 is not busy") << QByteArray("0") << QList<QByteArray>{"6.5"} << Try::NotBusy;
-    QTest::newRow("7 is not busy") << QByteArray("7") << QList<QByteArray>{"7"} << Try::NotBusy;
-    QTest::newRow("busy, then not busy in one call") << QByteArray("0") << QList<QByteArray>{"6", "0"} << Try::NotBusy;
-    QTest::newRow("no status: unanswered") << QByteArray("0") << QList<QByteArray>{} << Try::Unanswered;
-    QTest::newRow("no status after a busy one: still busy") << QByteArray("6") << QList<QByteArray>{} << Try::Busy;
+    QTest::addColumn<QString>("status"); // what the try says its call reported
+    QTest::newRow("0 is not busy") << QByteArray("0") << QList<QByteArray>{"0"} << Try::NotBusy << "0";
+    QTest::newRow("busy") << QByteArray("0") << QList<QByteArray>{"6"} << Try::Busy << "6";
+    QTest::newRow("busy with a space") << QByteArray("0") << QList<QByteArray>{" 6"} << Try::Busy << "6";
+    QTest::newRow("6.5 is not busy") << QByteArray("0") << QList<QByteArray>{"6.5"} << Try::NotBusy << "6.5";
+    QTest::newRow("7 is not busy, and says 7") << QByteArray("7") << QList<QByteArray>{"07"} << Try::NotBusy << "7";
+    QTest::newRow("busy, then not busy in one call")
+        << QByteArray("0") << QList<QByteArray>{"6", "0"} << Try::NotBusy << "0";
+    QTest::newRow("not busy, then busy in one call")
+        << QByteArray("0") << QList<QByteArray>{"0", "6"} << Try::Busy << "6";
+    QTest::newRow("no status: unanswered") << QByteArray("0") << QList<QByteArray>{} << Try::Unanswered << "";
+    // The cell still reads "6" from before: only this call's answer counts.
+    QTest::newRow("no status after a busy one: unanswered")
+        << QByteArray("6") << QList<QByteArray>{} << Try::Unanswered << "";
 }
 
 void TestChatLink::oneTry()
@@ -172,12 +179,17 @@ void TestChatLink::oneTry()
     QFETCH(QByteArray, before);
     QFETCH(QList<QByteArray>, reported);
     QFETCH(Try, outcome);
-    library.status(before.constData());
+    QFETCH(QString, status);
+    // A busy answer during a chat read is not a send's answer either.
+    library.chatText = QByteArray("chat");
+    library.onGetAllText = [&] { library.status(before.constData()); };
+    QVERIFY(link->fetchChat());
     library.onCommunicate = [&](char *, char *) {
         for (const QByteArray &s : std::as_const(reported))
             library.status(s.constData());
     };
     QCOMPARE(link->trySendToHost(kTote, kBet), outcome);
+    QCOMPARE(link->reportedStatus(), status);
     QCOMPARE(library.sent.size(), 1);
     QCOMPARE(library.sent[0].mode, 2L);
     QCOMPARE(library.sent[0].name, QByteArray("Tote"));
@@ -242,7 +254,7 @@ void TestChatLink::closeDuringACallWaitsForIt()
         library.status("0"); // too late: the link is closing
     };
     library.status("6");
-    QCOMPARE(link->trySendToHost(kTote, kBet), Try::Busy);
+    QCOMPARE(link->trySendToHost(kTote, kBet), Try::Unanswered);
     QCOMPARE(callsAtClose.last(), QStringLiteral("DapiCommunicate"));
     QCOMPARE(library.calls.mid(callsAtClose.size()), QStringList({"DapiUnregister", "KillDDE"}));
     QVERIFY(!link->isOpen());
@@ -263,6 +275,27 @@ void TestChatLink::noCallInsideACall()
     QCOMPARE(nested, Try::NoLink);
     QCOMPARE(library.calls.count(QStringLiteral("DapiCommunicate")), 1);
     QCOMPARE(library.calls.count(QStringLiteral("DapiGetAllText")), 0);
+}
+
+void TestChatLink::observerSeesEachOutermostCall()
+{
+    // Told once around each outermost call, the close's two included, and
+    // never while nothing is under way.
+    QStringList told;
+    link->setCallObserver([&](bool underWay) {
+        told << QString::fromLatin1(underWay ? "in " : "out ") + library.calls.value(library.calls.size() - 1);
+        QCOMPARE(link->callUnderWay(), underWay);
+    });
+    library.chatText = QByteArray("chat");
+    library.onCommunicate = [&](char *, char *) { QVERIFY(!link->fetchChat()); };
+    library.statuses = {"0"};
+    QVERIFY(link->fetchChat());
+    QCOMPARE(link->trySendToHost(kTote, kBet), Try::NotBusy);
+    QVERIFY(!link->callUnderWay());
+    link->close();
+    QCOMPARE(told, QStringList({"in DapiRegister", "out DapiGetAllText", "in DapiGetAllText",
+                                "out DapiCommunicate", "in DapiCommunicate", "out KillDDE"}));
+    link->setCallObserver({});
 }
 
 void TestChatLink::missingLibrary()

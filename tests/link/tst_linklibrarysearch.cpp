@@ -173,9 +173,9 @@ void TestLinkLibrarySearch::order()
     search.runningProgramFolders = [this] { return QStringList{folder(QStringLiteral("card")), folder(QStringLiteral("client"))}; };
 
     QStringList tried;
-    const LinkChoice choice = card::chooseLinkLibrary(search, [&tried](const QString &path) {
+    const LinkChoice choice = card::chooseLinkLibrary(search, [&tried](const QString &path, const card::FileIdentity &mustBe) {
         tried << path;
-        return card::checkLinkLibraryFile(path);
+        return card::checkLinkLibraryFile(path, mustBe);
     });
 
     QCOMPARE(int(choice.step), step);
@@ -297,9 +297,9 @@ void TestLinkLibrarySearch::trust()
     search.runningProgramFolders = [this] { return QStringList{folder(QStringLiteral("client"))}; };
 
     QStringList tried;
-    const LinkChoice choice = card::chooseLinkLibrary(search, [&tried](const QString &path) {
+    const LinkChoice choice = card::chooseLinkLibrary(search, [&tried](const QString &path, const card::FileIdentity &mustBe) {
         tried << path;
-        return card::checkLinkLibraryFile(path);
+        return card::checkLinkLibraryFile(path, mustBe);
     });
 
     QCOMPARE(int(choice.step), step);
@@ -334,10 +334,12 @@ void TestLinkLibrarySearch::runningProgramsSeen()
     program.start(copy, {QStringLiteral("60")});
     QVERIFY(program.waitForStarted());
     const QStringList folders = card::runningProgramFolders();
+    const QString name = card::runningProgramIn(QFileInfo(copy).absolutePath());
     program.kill();
     program.waitForFinished();
     QVERIFY2(folders.contains(QFileInfo(copy).absolutePath()), qPrintable(folders.join(u'\n')));
     QCOMPARE(folders.count(QFileInfo(copy).absolutePath()), 1);
+    QCOMPARE(name, QStringLiteral("chatclient"));
 #endif
 }
 

@@ -3,11 +3,14 @@
 // the card is let do with the facts of place and elevation set by the
 // test, and a remembered file's identity against the same file changed.
 #include "link/LinkTrust.h"
+#include "link/LoadedLinkLibrary.h"
 
 #include <QTest>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 using namespace card;
@@ -28,7 +31,28 @@ private Q_SLOTS:
     void verdicts();
     void aChangedFileIsAskedAbout_data();
     void aChangedFileIsAskedAbout();
+    void theFileJudgedIsTheFileLoaded();
 };
+
+namespace {
+
+QByteArray g_chat;
+void WADAPI_CALL takeChat(const char *text)
+{
+    g_chat = text;
+}
+
+// Which marker a library is: the one word of its chat.
+QByteArray markerOf(LoadedLinkLibrary &library)
+{
+    g_chat.clear();
+    char title[] = "test";
+    library.initDDE(title, nullptr, nullptr, takeChat);
+    library.getAllText(title);
+    return g_chat;
+}
+
+} // namespace
 
 void TestLinkTrust::forms_data()
 {
@@ -169,6 +193,46 @@ void TestLinkTrust::aChangedFileIsAskedAbout()
     QCOMPARE(verdict.step, why == TrustVerdict::Why::None ? TrustVerdict::Step::Load : TrustVerdict::Step::Ask);
     QCOMPARE(verdict.why, why);
     QCOMPARE(verdict.changes, changes);
+}
+
+// Between the hash and the load another file cannot take the library's
+// place: on Windows the file held refuses writes, renames and deletes; on
+// Linux a file swapped in under its name is not the one loaded.
+void TestLinkTrust::theFileJudgedIsTheFileLoaded()
+{
+    QTemporaryDir dir;
+    const QString beside = QFileInfo(QStringLiteral(CARD_MARKER_BESIDE)).absoluteFilePath();
+    const QString searched = QFileInfo(QStringLiteral(CARD_MARKER_SEARCHED)).absoluteFilePath();
+    const QString path = dir.filePath(QFileInfo(beside).fileName());
+    const QString other = dir.filePath(QStringLiteral("other"));
+    QVERIFY(QFile::copy(beside, path) && QFile::copy(searched, other));
+    const FileIdentity judged = identityOf(path);
+    {
+        const HeldFile held(path);
+        QVERIFY(held.isOpen());
+        QCOMPARE(held.identity().sha256, judged.sha256);
+#ifdef Q_OS_WIN
+        QFile write(path);
+        QVERIFY(!write.open(QIODevice::WriteOnly | QIODevice::Append));
+        QVERIFY(!QFile::remove(path));
+        QVERIFY(!QFile::rename(path, dir.filePath(QStringLiteral("moved"))));
+#else
+        QVERIFY(QFile::remove(path) && QFile::rename(other, path));
+        QVERIFY(identityOf(path).sha256 != judged.sha256); // the swap took place
+#endif
+        LoadedLinkLibrary loaded(held);
+        QCOMPARE(loaded.state(), LinkFileState::Usable);
+        QCOMPARE(loaded.identity().sha256, judged.sha256);
+        QCOMPARE(markerOf(loaded), QByteArray("beside"));
+    }
+    // Loaded by name as the file judged: a file swapped in since is not loaded.
+    const LoadedLinkLibrary again(QStringList{path}, judged);
+#ifdef Q_OS_WIN
+    QCOMPARE(again.state(), LinkFileState::Usable); // nothing could be swapped in
+#else
+    QCOMPARE(again.state(), LinkFileState::Changed);
+    QVERIFY(!again.available());
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestLinkTrust)

@@ -100,6 +100,9 @@ void TestLinkChooser::startAsked(const QString &remembered)
     search.remembered = remembered;
     search.rememberedIdentity = identityOf(remembered); // as it was when chosen
     search.runningProgramFolders = [this] { return QStringList{client_.path()}; };
+    search.programIn = [this](const QString &folder) {
+        return folder == client_.path() ? QStringLiteral("WorldsAway.exe") : QString();
+    };
     const LinkChoice choice = chooseLinkLibrary(search);
     QCOMPARE(int(choice.step), int(LinkChoice::Step::Ask));
     auto *chooser = new LinkLibraryChooser(fixture_->window(), *library_, fixture_->chatLink(),
@@ -145,6 +148,9 @@ void TestLinkChooser::yesOpensTheLinkAndIsRemembered()
     QMessageBox *ask = notice("UseLinkLibrary");
     QVERIFY(ask);
     QVERIFY(ask->text().contains(QDir::toNativeSeparators(client_.path())));
+    // Named by the program it lies beside, as the player knows it.
+    QVERIFY2(ask->text().contains(QStringLiteral("found beside WorldsAway.exe, which is running")),
+             qPrintable(ask->text()));
     QVERIFY(!library_->available()); // only offered: not loaded before the player says yes
     QVERIFY(!fixture_->chatLink().fetchChat());
 

@@ -1,11 +1,15 @@
 #include <QTest>
 
 #include "controls/Layout.h"
+#include "main_window/CardFolders.h"
+#include "main_window/Preferences.h"
 #include "info/CardPicture.h"
 #include "info/HelpWindows.h"
+#include "support/TestPaths.h"
 #include "support/WindowChecks.h"
 #include "support/WindowFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
@@ -62,6 +66,9 @@ private Q_SLOTS:
     void onTop();
     void missingLinkIsToldOnce();
     void unsavedPreferencesAreToldOnce();
+    void unwritableFoldersAreToldAtStart_data();
+    void unwritableFoldersAreToldAtStart();
+    void olderCardGivesFollowOnly();
 
 private:
     QString settingsPath() const { return dir.filePath(QStringLiteral("DazaRovu.ini")); }
@@ -363,6 +370,88 @@ void TestMainWindow::unsavedPreferencesAreToldOnce()
     QTest::qWait(50);
     for (QMessageBox *box : fixture.window().findChildren<QMessageBox *>(QStringLiteral("PreferencesNotSaved")))
         QVERIFY(!box->isVisible());
+}
+
+void TestMainWindow::unwritableFoldersAreToldAtStart_data()
+{
+    QTest::addColumn<bool>("portable");     // the marker beside the card
+    QTest::addColumn<bool>("blockPerUser"); // the per-user folder cannot be made
+    QTest::addColumn<QString>("named");     // which folder the notice names: "card", "per user" or "work"
+    QTest::addColumn<QString>("says");
+    QTest::newRow("portable, its folder cannot be written") << true << false << "per user" << "instead";
+    QTest::newRow("per-user folder cannot be written") << false << true << "per user" << "no record";
+    QTest::newRow("started in a folder that cannot be written") << false << false << "work" << "window's place";
+}
+
+// Before the first bet: the notice comes as the card starts, names the
+// folder, and takes the keyboard as any notice does.
+void TestMainWindow::unwritableFoldersAreToldAtStart()
+{
+    QFETCH(bool, portable);
+    QFETCH(bool, blockPerUser);
+    QFETCH(QString, named);
+    QFETCH(QString, says);
+    QTemporaryDir root;
+    const QDir top(root.path());
+    // A file where a folder should be cannot be written, by root too.
+    const auto blocked = [&](const QString &name) {
+        QFile file(top.filePath(name));
+        return file.open(QIODevice::WriteOnly) ? file.fileName() : QString();
+    };
+    QVERIFY(top.mkdir(QStringLiteral("work")) && top.mkdir(QStringLiteral("card")));
+    FolderFacts facts;
+    facts.perUser = blockPerUser ? blocked(QStringLiteral("per user")) : top.filePath(QStringLiteral("per user"));
+    facts.workFolder = named == QLatin1String("work") ? blocked(QStringLiteral("work start"))
+                                                      : top.filePath(QStringLiteral("work"));
+    facts.cardFolder = portable ? blocked(QStringLiteral("card folder")) : top.filePath(QStringLiteral("card"));
+    facts.writable = folderTakesFiles;
+    facts.exists = [&](const QString &file) { return portable && file.endsWith(QLatin1String(kPortableMarkerFile)); };
+    const CardFiles files = placeCardFiles(facts);
+
+    WindowFixture fixture(WindowFolders(QDir(top.filePath(QStringLiteral("work"))), QDir(files.dataFolder)));
+    QVERIFY(fixture.showActive());
+    fixture.window().tellUnwritableFolders(files);
+    QPointer<QMessageBox> told = fixture.window().findChild<QMessageBox *>(QStringLiteral("CardFilesNotWritable"));
+    QVERIFY(told);
+    QTRY_VERIFY(told->isVisible());
+    const QString folder = named == QLatin1String("work") ? facts.workFolder : facts.perUser;
+    QVERIFY2(told->text().contains(QDir::toNativeSeparators(folder)), qPrintable(told->text()));
+    QVERIFY2(told->text().contains(says), qPrintable(told->text()));
+    QTRY_VERIFY(QApplication::activeWindow() == told);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTRY_VERIFY(!told || !told->isVisible());
+
+    // Where everything can be written, nothing is said.
+    CardFiles fine;
+    fine.dataFolder = fine.workFolder = top.filePath(QStringLiteral("work"));
+    fixture.window().tellUnwritableFolders(fine);
+    for (QMessageBox *box : fixture.window().findChildren<QMessageBox *>(QStringLiteral("CardFilesNotWritable")))
+        QVERIFY(!box->isVisible());
+}
+
+// An older card's RaceCard.ini where the card starts gives Follow, until
+// the player's own file exists; the card writes its own file, not that one.
+void TestMainWindow::olderCardGivesFollowOnly()
+{
+    QTemporaryDir work;
+    QTemporaryDir data;
+    const QString older = QDir(work.path()).filePath(QStringLiteral("RaceCard.ini"));
+    QVERIFY(writeFollowListing(older, true));
+    const QByteArray olderBytes = test::readFile(older);
+    {
+        WindowFixture fixture(WindowFolders(QDir(work.path()), QDir(data.path()), older));
+        auto *follow = fixture.window().findChild<QCheckBox *>(QStringLiteral("FollowListing"));
+        QVERIFY(follow->isChecked());
+        const QString own = QDir(data.path()).filePath(QStringLiteral("RaceCard.ini"));
+        QVERIFY(readPreferences(own).followListing); // taken over into the player's own file
+        QVERIFY(fixture.showActive());
+        QTest::mouseClick(follow, Qt::LeftButton);
+    }
+    QCOMPARE(test::readFile(older), olderBytes);
+    const QString own = QDir(data.path()).filePath(QStringLiteral("RaceCard.ini"));
+    QVERIFY(!readPreferences(own).followListing);
+    WindowFixture again(WindowFolders(QDir(work.path()), QDir(data.path()), older));
+    QVERIFY(!again.window().findChild<QCheckBox *>(QStringLiteral("FollowListing"))->isChecked());
 }
 
 QTEST_MAIN(TestMainWindow)

@@ -1,11 +1,13 @@
 #include <QTest>
 
+#include "main_window/IniText.h"
 #include "main_window/Preferences.h"
 #include "main_window/Settings.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 
 using namespace card;
@@ -21,6 +23,10 @@ private Q_SLOTS:
     void folderWithNonAsciiLetters();
     void eachPreferenceWritesItsOwnKeys();
     void oversizedPreferencesAreDamaged();
+    void textValuesBothWays_data();
+    void textValuesBothWays();
+    void onlyTextIsTaken_data();
+    void onlyTextIsTaken();
 
 private:
     QTemporaryDir dir;
@@ -165,6 +171,79 @@ void TestSettings::oversizedPreferencesAreDamaged()
     QVERIFY(writeFollowListing(path, true));
     QVERIFY(QFileInfo(path).size() < 1024);
     QVERIFY(readPreferences(path).followListing);
+}
+
+void TestSettings::textValuesBothWays_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::newRow("Windows path") << QStringLiteral("C:\\Program Files (x86)\\WorldsAway\\wadapi.dll");
+    QTest::newRow("share") << QStringLiteral("\\\\server\\games\\wadapi.dll");
+    QTest::newRow("comma, semicolon and equals")
+        << QStringLiteral("C:\\Games, Old; x=y\\wadapi.dll");
+    QTest::newRow("spaces at both ends") << QStringLiteral("  padded  ");
+    QTest::newRow("quotes") << QStringLiteral("say \"hi\"");
+    QTest::newRow("letters outside ASCII, a digit after one")
+        << QStringLiteral("C:\\Zo\u00EB1\\Wettb\u00FCro \u03A9\\wadapi.dll");
+    QTest::newRow("beyond the basic plane") << QStringLiteral("chips \U0001F3C7");
+    QTest::newRow("control characters") << QStringLiteral("a\tb\nc\rd");
+    QTest::newRow("starts with @") << QStringLiteral("@Variant(not really)");
+    QTest::newRow("number") << QStringLiteral("1700000000123");
+    QTest::newRow("empty") << QString();
+}
+
+// What QSettings wrote (older cards, and Qt 5 and 6 alike), the card reads
+// as the same text; what the card writes, QSettings reads back unchanged,
+// so an older card still reads the file.
+void TestSettings::textValuesBothWays()
+{
+    QFETCH(QString, text);
+    const QString path = dir.filePath(QStringLiteral("both-ways.ini"));
+    QFile::remove(path);
+    {
+        QSettings older(path, QSettings::IniFormat);
+        older.setValue(QStringLiteral("Link/Library"), text);
+        older.setValue(QStringLiteral("Other/Key"), QStringLiteral("kept"));
+    }
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    IniText ini(file.readAll());
+    file.close();
+    QCOMPARE(ini.value(QStringLiteral("Link"), QStringLiteral("Library")), std::optional<QString>(text));
+
+    ini.setValue(QStringLiteral("Link"), QStringLiteral("Library"), text + QStringLiteral("2"));
+    ini.setValue(QStringLiteral("Race"), QStringLiteral("FollowListing"), QStringLiteral("true"));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(ini.bytes());
+    file.close();
+    const QSettings read(path, QSettings::IniFormat);
+    QCOMPARE(read.value(QStringLiteral("Link/Library")).toString(), text + QStringLiteral("2"));
+    QCOMPARE(read.value(QStringLiteral("Race/FollowListing")).toString(), QStringLiteral("true"));
+    QCOMPARE(read.value(QStringLiteral("Other/Key")).toString(), QStringLiteral("kept"));
+    QCOMPARE(IniText(ini.bytes()).value(QStringLiteral("Link"), QStringLiteral("Library")),
+             std::optional<QString>(text + QStringLiteral("2")));
+}
+
+void TestSettings::onlyTextIsTaken_data()
+{
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<QString>("read"); // "-": nothing
+    QTest::newRow("a stream to rebuild") << QByteArray("Library=@Variant(\\0\\0\\0\\x7f\\0\\0\\0)") << "-";
+    QTest::newRow("bytes") << QByteArray("Library=@ByteArray(abc)") << "-";
+    QTest::newRow("a list") << QByteArray("Library=a, b") << "-";
+    QTest::newRow("an escaped @") << QByteArray("Library=@@home") << "@home";
+    QTest::newRow("spaces around") << QByteArray("  Library =  C:/x  ") << "C:/x";
+    QTest::newRow("octal and hex escapes") << QByteArray("Library=\\101\\x42") << "AB";
+    QTest::newRow("escaped key") << QByteArray("%4Cibrary=yes") << "yes";
+    QTest::newRow("a comment") << QByteArray(";Library=no") << "-";
+}
+
+void TestSettings::onlyTextIsTaken()
+{
+    QFETCH(QByteArray, line);
+    QFETCH(QString, read);
+    const std::optional<QString> value = IniText("[Link]\r\n" + line + "\r\n").value(QStringLiteral("Link"),
+                                                                                         QStringLiteral("Library"));
+    QCOMPARE(value.value_or(QStringLiteral("-")), read);
 }
 
 QTEST_GUILESS_MAIN(TestSettings)

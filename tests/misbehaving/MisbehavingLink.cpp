@@ -9,7 +9,9 @@
 // MisbehavingLateCallbacks() makes the callbacks it kept, as a library
 // whose own window still gets messages after KillDDE would, and
 // MisbehavingChatRequests() counts the chat requests and the most under way
-// at once, and MisbehavingCalls() lists every entry point called, in order.
+// at once, and MisbehavingCalls() lists every entry point called, in order;
+// MisbehavingSetPump() gives PUMPS_MESSAGES a function of the test's to run
+// inside its calls, where a DDE library would run the window's messages.
 // STRICT_ORDER keeps the rules and ends the process on any call out of its
 // order (InitDDE, DapiRegister, the chat and messages, DapiUnregister,
 // KillDDE), as the test's failure; after KillDDE only InitDDE may come, as
@@ -40,12 +42,15 @@
 #define SLOW_TEXT 11
 #define LATE_TEXT 12
 #define STRICT_ORDER 13
+#define STATUS_ONCE 14
+#define PUMPS_MESSAGES 15
 
 #ifndef MISBEHAVIOUR
 #error "build with -DMISBEHAVIOUR=<one of the names above>"
 #endif
 
 #if defined(_WIN32)
+#include <windows.h>
 #define TEST_EXPORT __declspec(dllexport)
 #else
 #define TEST_EXPORT __attribute__((visibility("default")))
@@ -64,6 +69,24 @@ std::atomic<int> g_chatUnderWay{0};
 std::atomic<int> g_chatMostAtOnce{0};
 std::atomic<bool> g_stillListing{false};
 [[maybe_unused]] std::atomic<bool> g_chatAsked{false};
+[[maybe_unused]] bool g_statusTold = false;
+[[maybe_unused]] std::string g_lastText;
+void (*g_pump)() = nullptr;
+
+// What a library built on DDE does while it waits for the chat client:
+// runs the messages of every window on the thread, the card's included.
+[[maybe_unused]] void pumpMessages()
+{
+#if defined(_WIN32)
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+#endif
+    if (g_pump)
+        g_pump();
+}
 
 [[maybe_unused]] const char kRoom[] = "Ann: evening all\r\n"
                      "Tote: Here \xa1s what our experts have to say about the runners \xa1n th\xa1s race.\r\n"
@@ -163,9 +186,20 @@ void deliverChat()
 #endif
 }
 
-void answer()
+void answer([[maybe_unused]] const char *text)
 {
 #if MISBEHAVIOUR == STATUS_NEVER
+#elif MISBEHAVIOUR == STATUS_ONCE
+    // Busy once, then never another word.
+    if (!g_statusTold) {
+        g_statusTold = true;
+        g_status("6");
+    }
+#elif MISBEHAVIOUR == PUMPS_MESSAGES
+    // Busy at each message's first try, so that a send waits between tries.
+    const bool first = g_lastText != text;
+    g_lastText = text;
+    g_status(first ? "6" : "0");
 #elif MISBEHAVIOUR == BUSY_FOREVER
     g_status("6");
 #elif MISBEHAVIOUR == STATUS_10000_DIGITS
@@ -203,6 +237,8 @@ WADAPI_EXPORT long WADAPI_CALL InitDDE(char *, StatusCallback status, EventCallb
     g_status = status;
     g_text = text;
     g_stillListing = std::getenv("MISBEHAVING_STILL_LISTING") != nullptr;
+    g_statusTold = false;
+    g_lastText.clear();
     return 0;
 }
 
@@ -219,6 +255,9 @@ WADAPI_EXPORT long WADAPI_CALL DapiGetAllText(char *)
     const int underWay = ++g_chatUnderWay;
     for (int most = g_chatMostAtOnce; underWay > most && !g_chatMostAtOnce.compare_exchange_weak(most, underWay);)
         ;
+#if MISBEHAVIOUR == PUMPS_MESSAGES
+    pumpMessages();
+#endif
     deliverChat();
     --g_chatUnderWay;
     return 0;
@@ -235,7 +274,10 @@ WADAPI_EXPORT long WADAPI_CALL DapiCommunicate(char *, long, char *name, char *t
         for (std::size_t i = 0, n = std::strlen(p); i < n; ++i)
             p[i] = char('a' + i % 26);
 #endif
-    answer();
+#if MISBEHAVIOUR == PUMPS_MESSAGES
+    pumpMessages();
+#endif
+    answer(text);
     return 0;
 }
 
@@ -279,6 +321,11 @@ TEST_EXPORT int MisbehavingChatRequests(int *mostAtOnce)
 {
     *mostAtOnce = g_chatMostAtOnce;
     return g_chatRequests;
+}
+
+TEST_EXPORT void MisbehavingSetPump(void (*pump)(void))
+{
+    g_pump = pump;
 }
 
 TEST_EXPORT void MisbehavingLateCallbacks(void)

@@ -7,6 +7,7 @@
 // may not have gone; callbacks from another thread or after KillDDE change nothing.
 #include <QTest>
 
+#include "betting/BetRecord.h"
 #include "betting/BetSender.h"
 #include "link/LoadedLinkLibrary.h"
 #include "support/SentLines.h"
@@ -18,6 +19,8 @@
 #include <QElapsedTimer>
 #include <QLibrary>
 #include <QMessageBox>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -54,6 +57,8 @@ private Q_SLOTS:
     void misbehavingLibrary();
     void followingOverAMisbehavingLibrary_data();
     void followingOverAMisbehavingLibrary();
+    void playerActsDuringACall_data();
+    void playerActsDuringACall();
 
 private:
     QTemporaryDir dir_;
@@ -93,6 +98,9 @@ void TestMisbehaving::misbehavingLibrary_data()
     QTest::newRow("every call kept in its order") << "strict_order" << dobbin << both << 2 << "";
     QTest::newRow("name and text overwritten")
         << "overwrites_buffers" << dobbin << both << 4 << "";
+    // The first bet is tried twice (busy, then no word), never more.
+    QTest::newRow("busy once, then no status ever") << "status_once" << dobbin << both << 3 << bothUnanswered;
+    QTest::newRow("window's messages run during its calls") << "pumps_messages" << dobbin << both << 4 << "";
 }
 
 void TestMisbehaving::misbehavingLibrary()
@@ -213,6 +221,89 @@ void TestMisbehaving::followingOverAMisbehavingLibrary()
     fixture->window().close();
     fixture.reset();
     qunsetenv("MISBEHAVING_STILL_LISTING");
+}
+
+namespace {
+
+// What the player does while the library runs the window's messages inside
+// a call: the test's part of the library's message pump.
+struct DuringACall {
+    QWidget *window = nullptr;
+    QString act;       // "cancel", "escape" or "close"
+    bool done = false;
+};
+DuringACall g_during;
+
+void actDuringACall()
+{
+    // Once the progress window shows: a bet is waiting, and the next try
+    // is the one the player acts during.
+    auto *progress = g_during.window->findChild<QProgressDialog *>();
+    if (!g_during.done && progress && progress->isVisible()) {
+        g_during.done = true;
+        if (g_during.act == QLatin1String("close"))
+            g_during.window->close();
+        else if (g_during.act == QLatin1String("escape"))
+            QTest::keyClick(progress, Qt::Key_Escape);
+        else
+            QTest::mouseClick(progress->findChild<QPushButton *>(), Qt::LeftButton);
+    }
+    // The window's own messages, timers included, as a DDE library runs them.
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+}
+
+} // namespace
+
+void TestMisbehaving::playerActsDuringACall_data()
+{
+    QTest::addColumn<QString>("act");
+    QTest::newRow("Cancel pressed in the progress window") << "cancel";
+    QTest::newRow("Escape pressed in the progress window") << "escape";
+    QTest::newRow("the window closed") << "close";
+}
+
+// A Cancel or a close that comes while the library is inside a call is
+// handled once the call has returned: the try's outcome is recorded first,
+// one line for it, and the send ends after it.
+void TestMisbehaving::playerActsDuringACall()
+{
+    QFETCH(QString, act);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = libraryPath(QStringLiteral("pumps_messages"));
+    auto link = std::make_unique<LoadedLinkLibrary>(QStringList{path});
+    QVERIFY2(link->available(), qPrintable(link->errorString()));
+    auto *setPump = reinterpret_cast<void (*)(void (*)())>(QLibrary(path).resolve("MisbehavingSetPump"));
+    QVERIFY(setPump);
+
+    // The progress window, with its Cancel, shows as soon as a bet waits.
+    constexpr SendPatience kShowAtOnce{1, 20, 3000, 0};
+    auto fixture = std::make_unique<test::WindowFixture>(dir.path(), std::move(link), kShowAtOnce);
+    const test::WindowDriver &card = fixture->driver();
+    QVERIFY(fixture->showActive());
+    card.enter("HostName", QStringLiteral("Tote"));
+    card.addBet(QStringLiteral("100"), QStringLiteral("1"), QStringLiteral("Win"));
+    card.addBet(QStringLiteral("50"), QStringLiteral("2"), QStringLiteral("Win"));
+
+    g_during = DuringACall{&fixture->window(), act};
+    setPump(&actDuringACall);
+    card.click("SendBet");
+    const bool ended = card.waitForSendToEnd();
+    setPump(nullptr);
+    QVERIFY(ended);
+    QVERIFY(g_during.done);
+    if (act == QLatin1String("close"))
+        QTRY_VERIFY(!fixture->window().isVisible());
+
+    QFile record(QDir(dir.path()).filePath(QString::fromLatin1(kBetRecordFile)));
+    QVERIFY(record.open(QIODevice::ReadOnly | QIODevice::Text));
+    QStringList outcomes;
+    for (const QString &line : QString::fromUtf8(record.readAll()).split(u'\n', Qt::SkipEmptyParts))
+        outcomes << line.section(u'\t', 2);
+    // The first bet went at its second try, during which the player acted.
+    QCOMPARE(outcomes, QStringList({kWin + "\tsent", kSecond + "\tnot sent"}));
+    fixture->window().close();
+    fixture.reset();
 }
 
 QTEST_MAIN(TestMisbehaving)

@@ -139,6 +139,8 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void libraryPlaysARace();
+    void libraryPlaysEveryField_data();
+    void libraryPlaysEveryField();
     void libraryReadsItsEnvironment();
     void libraryGuardsItsArguments();
     void libraryEchoesOnStandardOutput();
@@ -446,6 +448,61 @@ void TestPracticeLink::libraryPlaysARace()
     QCOMPARE(entry<DapiCommunicateFn>("DapiCommunicate")(Title(), 2, n.data(), t.data()), -1L);
     QCOMPARE(texts.size(), 2);
     QCOMPARE(statuses.size(), 1);
+}
+
+void TestPracticeLink::libraryPlaysEveryField_data()
+{
+    QTest::addColumn<int>("field");
+    QTest::newRow("a lone runner") << 1;
+    QTest::newRow("two runners") << 2;
+    QTest::newRow("a full card of twenty") << 20;
+}
+
+// Forty fetches at pace 0 are twenty races, horses and greyhounds in turn,
+// each listed, run and settled with the field asked for.
+void TestPracticeLink::libraryPlaysEveryField()
+{
+    QFETCH(int, field);
+    const card::test::PracticeEnvironment knobs{{"WADAPI_PACE", "0"}, {"WADAPI_SEED", "46"},
+                                                {"WADAPI_FIELD", QByteArray::number(field)},
+                                                {"WADAPI_LINES", "100000"}};
+    inCall([&] { return entry<InitDDEFn>("InitDDE")(Title(), onStatus, onEvent, onText); });
+    for (int i = 0; i < 40; ++i) {
+        fetch();
+        send(2, "Tote", "Bet 10 on 1 Each Way"); // booked after each card, refused after each result
+    }
+    const QByteArray chat = texts.last();
+    const QList<QByteArray> lines = chat.split('\n');
+
+    for (int race = 1; race <= 20; ++race) {
+        const QByteArray n = QByteArray::number(race);
+        const QByteArray breed = race % 2 ? "horse" : "greyhound";
+        const QByteArray post = ", " + QByteArray::number(field) + " " + breed + (field == 1 ? "" : "s")
+            + " going to post.";
+        const qsizetype card = chat.indexOf("Tote: Race " + n + ": ");
+        QVERIFY2(card >= 0, n.constData());
+        const QByteArray cardLine = chat.mid(card, chat.indexOf("\r\n", card) - card);
+        QVERIFY2(cardLine.endsWith(post), cardLine.constData());
+        const qsizetype result = chat.indexOf("Tote: Result of race " + n + ": 1st #", card);
+        QVERIFY2(result > card, n.constData());
+        const QByteArray placesPaid = race % 2 ? ". Places paid to 3rd.\r\n" : ". Places paid to 2nd.\r\n";
+        QCOMPARE(chat.mid(chat.indexOf(". Places paid", result), placesPaid.size()), placesPaid);
+        QVERIFY2(chat.indexOf("ESP from Tote: Race " + n + ": you staked 20T and collect ", result) > result,
+                 n.constData());
+    }
+    const QByteArray nbsp("\xA0");
+    int runnerLines = 0;
+    for (const QByteArray &line : lines) {
+        runnerLines += line.startsWith("Tote: " + nbsp + "Horse #") || line.startsWith("Tote: " + nbsp + "Runner #");
+        // The race card reads a line with a no-break space as one about a
+        // runner: only those and the banner may carry one.
+        if (line.contains(nbsp))
+            QVERIFY2(line.startsWith("Tote: " + nbsp) || line == "Tote: \xA5\xA5\xA5\xA0"
+                                                                 "Corvenna Rac\xA1"
+                                                                 "ng\xA0\xA5\xA5\xA5\r",
+                     line.constData());
+    }
+    QCOMPARE(runnerLines, 20 * field);
 }
 
 void TestPracticeLink::libraryReadsItsEnvironment()

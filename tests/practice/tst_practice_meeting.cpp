@@ -180,22 +180,34 @@ void TestPracticeMeeting::answersBets()
 void TestPracticeMeeting::paysAtStartingPrice_data()
 {
     QTest::addColumn<int>("stagesBefore");
+    QTest::addColumn<int>("field"); // 0: drawn for the race
     QTest::addColumn<int>("places");
-    QTest::newRow("horses, three places") << 0 << 3;
-    QTest::newRow("greyhounds, three places too") << 2 << 3;
+    QTest::newRow("horses, three places") << 0 << 0 << 3;
+    QTest::newRow("greyhounds, two places") << 2 << 0 << 2;
+    QTest::newRow("a lone horse") << 0 << 1 << 3;
+    QTest::newRow("a lone greyhound") << 2 << 1 << 2;
+    QTest::newRow("two horses") << 0 << 2 << 3;
+    QTest::newRow("two greyhounds") << 2 << 2 << 2;
+    QTest::newRow("three greyhounds") << 2 << 3 << 2;
+    QTest::newRow("twenty horses") << 0 << 20 << 3;
+    QTest::newRow("twenty greyhounds") << 2 << 20 << 2;
 }
 
 // 10T to win and 10T a place on every runner; every bet's reply must agree
-// with the result line, the starting prices and the rules.
+// with the result line, the starting prices and the place terms.
 void TestPracticeMeeting::paysAtStartingPrice()
 {
     QFETCH(int, stagesBefore);
+    QFETCH(int, field);
     QFETCH(int, places);
-    Meeting m("Tote", 77, 1000);
+    Meeting m("Tote", 77, 1000, {}, field);
     for (int i = 0; i < stagesBefore + 1; ++i)
         m.nextStage();
-    const int field = int(m.race().runners.size());
-    for (int n = 1; n <= field; ++n) {
+    QCOMPARE(m.phase(), Meeting::Phase::Betting);
+    const int runners = int(m.race().runners.size());
+    if (field)
+        QCOMPARE(runners, field);
+    for (int n = 1; n <= runners; ++n) {
         m.esp("Tote", "Bet 10 on " + std::to_string(n) + " Win");
         m.esp("Tote", "Bet 10 on " + std::to_string(n) + " Place");
     }
@@ -204,7 +216,12 @@ void TestPracticeMeeting::paysAtStartingPrice()
     QMap<int, int> sp;
     QList<int> podium;
     const QRegularExpression price(R"(#(\d+) [^,]+? (\d+):1)");
-    const QRegularExpression result(R"(^Tote: Result of race \d+: 1st #(\d+) [^,]+, 2nd #(\d+) [^,]+, 3rd #(\d+) )");
+    const QRegularExpression result(R"(^Tote: Result of race \d+: (.+)\. Places paid to (\d+)(?:st|nd|rd)\.$)");
+    const QRegularExpression placing(R"((\d)(?:st|nd|rd) #(\d+) [^,]+)");
+    // A runner that makes the early running is chased by another.
+    const QRegularExpression early(R"(^Tote: (.+) makes the early running, with (.+) close behind\.$)");
+    int placesPaid = 0;
+    bool chased = false;
     for (const QByteArray &line : lines) {
         const QString text = QString::fromLatin1(line);
         if (line.startsWith("Tote: Starting prices:") || line.startsWith("Tote: Prices:")) {
@@ -213,11 +230,23 @@ void TestPracticeMeeting::paysAtStartingPrice()
                 sp[p.captured(1).toInt()] = p.captured(2).toInt();
             }
         }
-        if (const auto r = result.match(text); r.hasMatch())
-            podium = {r.captured(1).toInt(), r.captured(2).toInt(), r.captured(3).toInt()};
+        if (const auto r = result.match(text); r.hasMatch()) {
+            placesPaid = r.captured(2).toInt();
+            for (auto it = placing.globalMatch(r.captured(1)); it.hasNext();) {
+                const auto p = it.next();
+                QCOMPARE(p.captured(1).toInt(), int(podium.size()) + 1);
+                podium << p.captured(2).toInt();
+            }
+        }
+        if (const auto e = early.match(text); e.hasMatch()) {
+            QVERIFY2(e.captured(1) != e.captured(2), line.constData());
+            chased = true;
+        }
     }
-    QCOMPARE(sp.size(), field);
-    QCOMPARE(podium.size(), 3);
+    QCOMPARE(chased, runners >= 2);
+    QCOMPARE(sp.size(), runners);
+    QCOMPARE(podium.size(), std::min(3, runners));
+    QCOMPARE(placesPaid, places);
 
     const QRegularExpression settled(
         R"(^ESP from Tote: Bet 10 on (\d+) (Win|Place): .+ came (\d+)(?:st|nd|rd|th)(?: at (\d+):1\. You collect (\d+)T!|\. No luck this time\.)$)");
@@ -243,14 +272,14 @@ void TestPracticeMeeting::paysAtStartingPrice()
             collected += expected;
         }
     }
-    QCOMPARE(seen.size(), 2 * field);
-    for (int i = 0; i < 3; ++i)
+    QCOMPARE(seen.size(), 2 * runners);
+    for (int i = 0; i < podium.size(); ++i)
         QCOMPARE(positionOf[podium[i]], i + 1);
     QList<int> positions = positionOf.values();
     std::sort(positions.begin(), positions.end());
-    for (int i = 0; i < field; ++i)
+    for (int i = 0; i < runners; ++i)
         QCOMPARE(positions[i], i + 1);
-    const QByteArray summary = "you staked " + QByteArray::number(20 * field) + "T and collect "
+    const QByteArray summary = "you staked " + QByteArray::number(20 * runners) + "T and collect "
         + QByteArray::number(collected) + "T.";
     QVERIFY(std::any_of(lines.begin(), lines.end(), [&](const QByteArray &l) { return l.endsWith(summary); }));
 }

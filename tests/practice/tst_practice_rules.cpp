@@ -137,11 +137,12 @@ void TestPracticeRules::payouts_data()
     QTest::newRow("place, winner is placed") << BetType::Place << qint64(100) << 8 << 1 << horses << qint64(300);
     QTest::newRow("place, fourth of horses") << BetType::Place << qint64(100) << 8 << 4 << horses << qint64(0);
     QTest::newRow("place, second of greyhounds") << BetType::Place << qint64(100) << 8 << 2 << dogs << qint64(300);
-    QTest::newRow("place, third of greyhounds") << BetType::Place << qint64(100) << 8 << 3 << dogs << qint64(300);
+    QTest::newRow("place, third of greyhounds") << BetType::Place << qint64(100) << 8 << 3 << dogs << qint64(0);
     QTest::newRow("place, fourth of greyhounds") << BetType::Place << qint64(100) << 8 << 4 << dogs << qint64(0);
     QTest::newRow("quarter odds round down") << BetType::Place << qint64(10) << 7 << 1 << horses << qint64(27);
     QTest::newRow("each way, winner") << BetType::EachWay << qint64(100) << 8 << 1 << horses << qint64(1200);
     QTest::newRow("each way, placed only") << BetType::EachWay << qint64(100) << 8 << 2 << dogs << qint64(300);
+    QTest::newRow("each way, third of greyhounds") << BetType::EachWay << qint64(100) << 8 << 3 << dogs << qint64(0);
     QTest::newRow("largest stake at longest odds") << BetType::Win << qint64(999999) << 50 << 1 << horses << qint64(50999949);
 }
 
@@ -161,7 +162,7 @@ void TestPracticeRules::payouts()
 // WADAPI_FIELD knob) is every race's, up to a full card of twenty.
 void TestPracticeRules::fieldsAreWellFormed()
 {
-    for (const int field : {0, 5, 20})
+    for (const int field : {0, 1, 2, 5, 20})
     for (int number = 1; number <= 40; ++number) {
         const Race race = makeRace(99, number, field);
         QCOMPARE(race.breed, number % 2 ? Breed::Horses : Breed::Greyhounds);

@@ -13,6 +13,8 @@ private Q_SLOTS:
     void markers();
     void detectHost_data();
     void detectHost();
+    void offerIn_data();
+    void offerIn();
 };
 
 void TestHostDetection::markers()
@@ -62,6 +64,40 @@ void TestHostDetection::detectHost()
     // nullopt: the field keeps what it held. An empty name is a name.
     const std::optional<QString> hostName = card::detectHost(ChatSnapshot(toCp1252(chat.join("\r\n"))));
     QCOMPARE(hostName.value_or(QStringLiteral("Old")), expected);
+}
+
+void TestHostDetection::offerIn_data()
+{
+    const QString experts = expertsMarker(), ready = readyMarker(), banner = hostBannerMarker();
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("offer"); // "<speaker>|<marker>", empty for none
+    QTest::newRow("another speaker's banner") << "Tote" << "Bob: " + banner << "Bob|0";
+    QTest::newRow("another speaker's ready line") << "Tote" << "Bob: " + ready << "Bob|1";
+    QTest::newRow("another speaker's experts line") << "Tote" << "Bob: " + experts << "Bob|2";
+    QTest::newRow("the banner weighs over an experts line after it")
+        << "Tote" << "Bob: " + banner + experts << "Bob|0";
+    QTest::newRow("the host's own line") << "Tote" << "Tote: " + banner << "";
+    QTest::newRow("the host's one-space ready line, named as detection names it")
+        << "Tot" << "Tote:" + ready << "";
+    QTest::newRow("a speaker whose name begins with the host's") << "Tote" << "Totem: " + banner << "Totem|0";
+    QTest::newRow("a player quoting the host") << "Tote" << "Ann: Tote: " + ready << "";
+    QTest::newRow("a marker with an empty name") << "Tote" << ": " + banner << "";
+    QTest::newRow("a marker with no room for a name") << "Tote" << banner << "";
+    QTest::newRow("no marker") << "Tote" << "Bob: I am the host now" << "";
+}
+
+void TestHostDetection::offerIn()
+{
+    QFETCH(QString, host);
+    QFETCH(QString, line);
+    const std::optional<HostOffer> offer = card::offerIn(line, host);
+    QString made;
+    if (offer) {
+        QCOMPARE(offer->line, line);
+        made = offer->speaker + u'|' + QString::number(int(offer->marker));
+    }
+    QTEST(made, "offer");
 }
 
 QTEST_GUILESS_MAIN(TestHostDetection)

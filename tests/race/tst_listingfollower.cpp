@@ -47,6 +47,8 @@ private Q_SLOTS:
     void turnedOffItNeverReads();
     void waitsWhileReadingMustWait();
     void readsNeverOverlapNorComeTooSoon();
+    void callsThePlayerBack_data();
+    void callsThePlayerBack();
 };
 
 void TestListingFollower::stopsWhenTheListingIsOver_data()
@@ -166,6 +168,29 @@ void TestListingFollower::readsNeverOverlapNorComeTooSoon()
     for (std::size_t i = 1; i < starts.size(); ++i)
         QVERIFY2(starts[i] - ends[i - 1] >= kQuick.readEveryMs,
                  qPrintable(QStringLiteral("read %1 began %2 ms after the last ended").arg(i).arg(starts[i] - ends[i - 1])));
+}
+
+// When a read makes the card's taskbar button flash.
+void TestListingFollower::callsThePlayerBack_data()
+{
+    const ListingRead offered{true, false, false, true};
+    QTest::addColumn<bool>("wasReady");
+    QTest::addColumn<ListingRead>("read");
+    QTest::addColumn<bool>("windowActive");
+    QTest::addColumn<bool>("calls");
+    QTest::newRow("the host has just become ready") << false << kReady << false << true;
+    QTest::newRow("the host was ready already") << true << kReady << false << false;
+    QTest::newRow("another speaker offered as host") << true << offered << false << true;
+    QTest::newRow("a new runner line only") << false << kNewLine << false << false;
+    QTest::newRow("the player is looking at the card") << false << kReady << true << false;
+}
+
+void TestListingFollower::callsThePlayerBack()
+{
+    QFETCH(bool, wasReady);
+    QFETCH(ListingRead, read);
+    QFETCH(bool, windowActive);
+    QTEST(callsForPlayer(wasReady, read, windowActive), "calls");
 }
 
 QTEST_GUILESS_MAIN(TestListingFollower)

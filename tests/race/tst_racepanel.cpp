@@ -3,6 +3,7 @@
 #include <QTest>
 
 #include "game/RunnerSlots.h"
+#include "race/RacePanel.h"
 #include "support/TestPaths.h"
 #include "support/WindowFixture.h"
 
@@ -11,6 +12,8 @@
 #include <QSignalSpy>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -29,6 +32,9 @@ private Q_SLOTS:
     void missingLibraryLeavesTheCardAsItIs();
     void typedBookie_data();
     void typedBookie();
+    void anotherSpeakerIsOffered_data();
+    void anotherSpeakerIsOffered();
+    void getRunnersWaitsForTheSend();
     void keysWalkTheFilledRunners();
     void keysShowDetailsAsAClickDoes_data();
     void keysShowDetailsAsAClickDoes();
@@ -134,7 +140,9 @@ void TestRacePanel::typedBookie_data()
     QTest::newRow("the host's name, no banner") << "Tote" << runners << "Tote" << "3. Clover";
     QTest::newRow("another letter case reads nobody") << "tote" << runners << "tote" << "";
     QTest::newRow("a space too many reads nobody") << "Tote " << runners << "Tote " << "";
-    QTest::newRow("the banner corrects a wrong name") << "Ann" << banner + runners << "Tote" << "3. Clover";
+    QTest::newRow("another speaker's banner keeps a typed name") << "Ann" << banner + runners << "Ann" << "";
+    QTest::newRow("detection does not undo a corrected name")
+        << "Tote" << runners + "Tote: *** I am now ready to accept your bets *** \r\n" << "Tote" << "3. Clover";
 }
 
 // The bookie's name typed as a player types it, then "Get Runners".
@@ -149,6 +157,104 @@ void TestRacePanel::typedBookie()
     getRunners(chat);
     QCOMPARE(text("HostName"), bookie);
     QCOMPARE(slot(3)->text(), slot3);
+}
+
+// The host lists two runners; then Bob posts the host's banner and the
+// player answers the offer as the row says.
+void TestRacePanel::anotherSpeakerIsOffered_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<QString>("host");  // "Name of Bookie" after the answer
+    QTest::addColumn<QString>("slot1"); // the first runner slot then
+    QTest::newRow("Escape keeps the host") << "escape" << "Tote" << "1. Dobbin";
+    QTest::newRow("Return takes the default, the host") << "return" << "Tote" << "1. Dobbin";
+    QTest::newRow("Tab and Space take the other") << "tab space" << "Bob" << "1. Rival";
+    QTest::newRow("the mnemonic takes the other") << "alt+t" << "Bob" << "1. Rival";
+    QTest::newRow("a click takes the other") << "click" << "Bob" << "1. Rival";
+}
+
+void TestRacePanel::anotherSpeakerIsOffered()
+{
+    QFETCH(QString, answer);
+    const QByteArray tote = "Tote: Here \xa1s what our experts have to say about the runners \xa1n th\xa1s race.\r\n"
+                            "Tote: \xa0Horse #1. Dobbin: a fine stayer\r\n"
+                            "Tote: \xa0Horse #2. Bluebell: quick\r\n";
+    const QByteArray bob = "Bob: \xa5\xa5\xa5\xa0" "Corvenna Rac\xa1ng\xa0\xa5\xa5\xa5\r\n"
+                           "Bob: \xa0Horse #1. Rival: from the other room\r\n";
+    getRunners(tote);
+    QVERIFY(!fixture->window().findChild<QMessageBox *>(QStringLiteral("HostOffered")));
+    getRunners(tote + bob);
+    // Nothing changes by itself.
+    QCOMPARE(text("HostName"), QStringLiteral("Tote"));
+    QCOMPARE(slot(2)->text(), QStringLiteral("2. Bluebell"));
+    auto *box = fixture->window().findChild<QMessageBox *>(QStringLiteral("HostOffered"));
+    QVERIFY(box);
+    QVERIFY(box->text().startsWith(QStringLiteral("Bob posted the host's banner. The card keeps Tote as the host")));
+    auto *take = box->findChild<QPushButton *>(QStringLiteral("TakeOfferedHost"));
+    auto *keep = box->findChild<QPushButton *>(QStringLiteral("KeepHost"));
+    QVERIFY(take && keep);
+    QCOMPARE(box->defaultButton(), keep);
+    // What a screen reader says of each button: its text, without the
+    // mnemonic's ampersand, and what it does.
+    QAccessibleInterface *takeAccessible = QAccessible::queryAccessibleInterface(take);
+    QCOMPARE(takeAccessible->text(QAccessible::Name), QStringLiteral("Take Bob as host"));
+    QVERIFY(takeAccessible->text(QAccessible::Description).contains(QStringLiteral("Bob")));
+    QCOMPARE(QAccessible::queryAccessibleInterface(keep)->text(QAccessible::Name), QStringLiteral("Keep Tote as host"));
+    QVERIFY(QAccessible::queryAccessibleInterface(box)->text(QAccessible::Description).contains(box->text()));
+    // The same lines read again offer nothing new.
+    QPointer<QMessageBox> first = box;
+    getRunners(tote + bob);
+    QCOMPARE(fixture->window().findChild<QMessageBox *>(QStringLiteral("HostOffered")), box);
+
+    box->activateWindow();
+    QTRY_COMPARE(QApplication::activeWindow(), box);
+    QCOMPARE(QApplication::focusWidget(), keep);
+    if (answer == QLatin1String("click")) {
+        QTest::mouseClick(take, Qt::LeftButton);
+    } else if (answer == QLatin1String("alt+t")) {
+        QTest::keyClick(box, Qt::Key_T, Qt::AltModifier);
+    } else if (answer == QLatin1String("tab space")) {
+        card::test::WindowDriver::tab();
+        QCOMPARE(QApplication::focusWidget(), take);
+        card::test::WindowDriver::key(Qt::Key_Space);
+    } else {
+        card::test::WindowDriver::key(answer == QLatin1String("escape") ? Qt::Key_Escape : Qt::Key_Return);
+    }
+    QTRY_VERIFY(!first);
+    QTEST(text("HostName"), "host");
+    QTEST(slot(1)->text(), "slot1");
+    if (text("HostName") == QLatin1String("Bob"))
+        QVERIFY(slot(2)->text().isEmpty()); // Tote's runners are not Bob's
+}
+
+// A send under way: a click on Get Runners, by mouse or keys, is made once
+// when it ends, and the host field takes no typing meanwhile.
+void TestRacePanel::getRunnersWaitsForTheSend()
+{
+    auto *panel = fixture->window().findChild<RacePanel *>();
+    QVERIFY(panel);
+    const auto reads = [this] { return link().calls.count(QStringLiteral("DapiGetAllText")); };
+    link().chatText = test::raceFixture("horse_meeting.txt");
+    panel->setSending(true);
+    driver().getRunners();
+    auto *button = driver().control<QPushButton>("GetRunners");
+    button->setFocus(Qt::OtherFocusReason);
+    driver().key(Qt::Key_Space);
+    QCOMPARE(reads(), 0);
+    QVERIFY(slot(1)->text().isEmpty());
+    auto *host = driver().control<QLineEdit>("HostName");
+    QVERIFY(host->isReadOnly());
+    host->setFocus(Qt::OtherFocusReason);
+    driver().keys(QStringLiteral("Ann"));
+    QCOMPARE(text("HostName"), QString());
+
+    panel->setSending(false);
+    QCOMPARE(reads(), 1);
+    QCOMPARE(text("HostName"), QStringLiteral("Tote"));
+    QCOMPARE(slot(1)->text(), QStringLiteral("1. Dobbin"));
+    QVERIFY(!host->isReadOnly());
+    panel->setSending(false);
+    QCOMPARE(reads(), 1);
 }
 
 // The host's card for runners with these numbers, each named "Runner <n>".

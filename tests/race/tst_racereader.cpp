@@ -49,6 +49,8 @@ private Q_SLOTS:
     void raceBoundaries_data();
     void raceBoundaries();
     void noHostKeepsSlots();
+    void otherSpeakers_data();
+    void otherSpeakers();
     void hostField_data();
     void hostField();
     void clickOnHeaderOrEmptySlot();
@@ -195,10 +197,31 @@ void TestRaceReader::scrolledChatResumesReading()
 
 namespace {
 
-QString runnerLine(int n, const QString &name) { return "Tote: " + NB + "Horse #" + QString::number(n) + ". " + name + ": fine"; }
+QString runnerLine(int n, const QString &name, const QString &speaker = QStringLiteral("Tote"))
+{
+    return speaker + ": " + NB + "Horse #" + QString::number(n) + ". " + name + ": fine";
+}
 QString hostLine(const QString &text) { return "Tote: " + text; }
 
+// One read of a script: its lines [first, last), with the host field as
+// typed, or as the last read left it when typed is null.
+struct HostRead {
+    int first, last;
+    QString typed;
+};
+
+// The last read's offer as "<speaker>|<line kind>", empty for none.
+QString offerMade(const RaceReader &reader)
+{
+    if (!reader.offer())
+        return {};
+    static const char *const kinds[] = {"banner", "ready", "experts"};
+    return reader.offer()->speaker + u'|' + QLatin1String(kinds[int(reader.offer()->marker)]);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(HostRead)
 
 // A script of chat lines and the windows of it that successive reads see,
 // as a chat client that keeps a few lines shows them.
@@ -269,6 +292,92 @@ void TestRaceReader::raceBoundaries()
     QTEST(reader.runnerClicked(index)->description, "details");
 }
 
+// Reads of a script as in raceBoundaries, each with the host field as the
+// last read left it, or as the player typed it or took it from an offer.
+void TestRaceReader::otherSpeakers_data()
+{
+    using Read = HostRead;
+    QTest::addColumn<QStringList>("script");
+    QTest::addColumn<QList<Read>>("reads");
+    QTest::addColumn<QStringList>("hosts");  // the field after each read
+    QTest::addColumn<QStringList>("offers"); // each read's offer
+    QTest::addColumn<QStringList>("slots");
+    QTest::addColumn<bool>("ready");
+    const QString experts = hostLine(expertsMarker());
+    const QString ready = hostLine(readyMarker());
+    const QString banner = hostLine(hostBannerMarker());
+    const QString bobBanner = "Bob: " + hostBannerMarker();
+    const QString bobReady = "Bob: " + readyMarker();
+    const QString bobExperts = "Bob: " + expertsMarker();
+    const QStringList toteListing{experts, runnerLine(1, "A"), runnerLine(2, "B")};
+    const QString none;
+
+    QTest::newRow("another speaker's banner changes nothing, offered once")
+        << toteListing + QStringList{bobBanner, runnerLine(3, "C")}
+        << QList<Read>{{0, 3, {}}, {0, 4, {}}, {0, 5, {}}} << QStringList{"Tote", "Tote", "Tote"}
+        << QStringList{none, "Bob|banner", none} << QStringList{"1|1. A", "2|2. B", "3|3. C"} << false;
+    QTest::newRow("another speaker's ready line neither names a host nor ends the race")
+        << toteListing + QStringList{bobReady, runnerLine(3, "C")}
+        << QList<Read>{{0, 3, {}}, {0, 4, {}}, {0, 5, {}}} << QStringList{"Tote", "Tote", "Tote"}
+        << QStringList{none, "Bob|ready", none} << QStringList{"1|1. A", "2|2. B", "3|3. C"} << false;
+    QTest::newRow("another speaker's experts line keeps the race")
+        << toteListing + QStringList{bobExperts, runnerLine(1, "X", "Bob"), runnerLine(3, "C")}
+        << QList<Read>{{0, 3, {}}, {0, 4, {}}, {0, 6, {}}} << QStringList{"Tote", "Tote", "Tote"}
+        << QStringList{none, "Bob|experts", none} << QStringList{"1|1. A", "2|2. B", "3|3. C"} << false;
+    QTest::newRow("the ready line after the banner has scrolled away")
+        << QStringList{banner} + toteListing + QStringList{bobReady}
+        << QList<Read>{{0, 4, {}}, {2, 5, {}}} << QStringList{"Tote", "Tote"} << QStringList{none, "Bob|ready"}
+        << QStringList{"1|1. A", "2|2. B"} << false;
+    QTest::newRow("no host known: the ready line decides as ever")
+        << toteListing + QStringList{bobReady} << QList<Read>{{0, 4, {}}} << QStringList{"Bob"}
+        << QStringList{none} << QStringList{} << true;
+    QTest::newRow("a typed name is kept across reads")
+        << toteListing + QStringList{"Tote: *** I am now ready to accept your bets *** "}
+        << QList<Read>{{0, 4, {}}, {0, 4, "Tote"}, {0, 4, {}}} << QStringList{"Tot", "Tote", "Tote"}
+        << QStringList{none, none, none} << QStringList{"1|1. A", "2|2. B"} << true;
+    QTest::newRow("an emptied field detects afresh")
+        << toteListing + QStringList{bobBanner, runnerLine(4, "D", "Bob")}
+        << QList<Read>{{0, 3, {}}, {0, 5, ""}} << QStringList{"Tote", "Bob"} << QStringList{none, none}
+        << QStringList{"4|4. D"} << false;
+    QTest::newRow("an offer taken: the new host's race")
+        << toteListing + QStringList{bobBanner, bobExperts, runnerLine(1, "X", "Bob"), runnerLine(3, "C")}
+        << QList<Read>{{0, 3, {}}, {0, 4, {}}, {0, 7, "Bob"}} << QStringList{"Tote", "Tote", "Bob"}
+        << QStringList{none, "Bob|banner", none} << QStringList{"1|1. X"} << false;
+    QTest::newRow("the real host's next race after another's banner")
+        << toteListing + QStringList{ready, bobBanner, banner, experts, runnerLine(1, "X")}
+        << QList<Read>{{0, 4, {}}, {0, 5, {}}, {0, 8, {}}} << QStringList{"Tote", "Tote", "Tote"}
+        << QStringList{none, "Bob|banner", none} << QStringList{"1|1. X"} << false;
+    QTest::newRow("a newer line of another speaker is offered anew")
+        << toteListing + QStringList{bobBanner, runnerLine(3, "C"), bobBanner}
+        << QList<Read>{{0, 3, {}}, {0, 4, {}}, {0, 5, {}}, {0, 6, {}}}
+        << QStringList{"Tote", "Tote", "Tote", "Tote"} << QStringList{none, "Bob|banner", none, "Bob|banner"} << QStringList{"1|1. A", "2|2. B", "3|3. C"} << false;
+    QTest::newRow("the card's place lost: a line offered is not offered again")
+        << QStringList{experts, bobBanner, "Ann: a", "Cy: c", "Di: d"}
+        << QList<Read>{{0, 5, "Tote"}, {1, 3, {}}} << QStringList{"Tote", "Tote"}
+        << QStringList{"Bob|banner", none} << QStringList{} << false;
+}
+
+void TestRaceReader::otherSpeakers()
+{
+    using Read = HostRead;
+    QFETCH(QStringList, script);
+    QFETCH(QList<Read>, reads);
+    RaceReader reader(missingFolder());
+    QString host;
+    QStringList hosts, offers;
+    for (const Read &read : std::as_const(reads)) {
+        if (!read.typed.isNull())
+            host = read.typed;
+        host = reader.getRunners(toCp1252(script.mid(read.first, read.last - read.first).join("\r\n")), host);
+        hosts << host;
+        offers << offerMade(reader);
+    }
+    QTEST(hosts, "hosts");
+    QTEST(offers, "offers");
+    QTEST(filledSlots(reader), "slots");
+    QTEST(reader.hostReady(), "ready");
+}
+
 void TestRaceReader::noHostKeepsSlots()
 {
     RaceReader reader(workDir_.path());
@@ -313,9 +422,9 @@ void TestRaceReader::hostField_data()
         << "Tote" << QStringList{bluebell, players} << "Tote" << QStringList{"2|2. Bluebell"};
     QTest::newRow("no marker: the field read untrimmed")
         << "Tote " << QStringList{bluebell, players} << "Tote " << QStringList{};
-    QTest::newRow("detected host decides over the field")
-        << "Ann" << QStringList{"Tote: " + expertsMarker(), bluebell, players} << "Tote"
-        << QStringList{"2|2. Bluebell"};
+    QTest::newRow("a known host stays over a detected one")
+        << "Ann" << QStringList{"Tote: " + expertsMarker(), bluebell, players} << "Ann"
+        << QStringList{"5|5. Mine"};
     QTest::newRow("marker naming nobody keeps the field")
         << "Ann" << QStringList{expertsMarker(), bluebell, players} << "Ann" << QStringList{"5|5. Mine"};
 }
@@ -369,6 +478,7 @@ struct LineByLine {
     QStringList chatLines, runnerLines;
     QString resume = expertsMarker();
     QStringList afterResume;
+    QString raceHost;
     bool ready = false;
     bool closed = false; // the next runner line starts a new race
 
@@ -390,11 +500,12 @@ struct LineByLine {
         }
         return lines;
     }
-    qsizetype last(const QString &marker) const
+    // The last line with the marker that the host speaks.
+    qsizetype last(const QString &marker, const QString &host) const
     {
         qsizetype at = -1;
         for (qsizetype i = 0; i < chatLines.size(); ++i)
-            at = find(chatLines[i], marker) > 0 ? i : at;
+            at = find(chatLines[i], marker) > 0 && trim(chatLines[i]).startsWith(host + u':') ? i : at;
         return at;
     }
     // The last line with the marker that names a speaker who is not a
@@ -420,18 +531,25 @@ struct LineByLine {
     void click(const QString &raw, QString &host)
     {
         chatLines = readBack(raw);
-        name(expertsMarker(), host);
-        name(readyMarker(), host);
-        name(hostBannerMarker(), host);
+        if (host.isEmpty()) {
+            name(expertsMarker(), host);
+            name(readyMarker(), host);
+            name(hostBannerMarker(), host);
+        }
         if (host.isEmpty())
             return;
+        const bool sameHost = host == raceHost;
+        if (!sameHost) {
+            raceHost = host;
+            startRace();
+        }
         qsizetype from = -1, reread = 0;
         QString before;
-        if (const qsizetype k = last(expertsMarker()); k >= 0) {
+        if (const qsizetype k = last(expertsMarker(), host); k >= 0) {
             startRace();
             from = k + 1;
             before = chatLines[k];
-        } else {
+        } else if (sameHost) {
             for (qsizetype i = chatLines.size() - 1; i >= 0 && from < 0; --i) {
                 if (chatLines[i] == resume && chatLines.mid(i + 1, afterResume.size()) == afterResume) {
                     from = i + 1;

@@ -29,7 +29,8 @@ public:
     // Runs inside getAllText, after recording and before delivering: a test
     // that lets the chat grow from fetch to fetch changes chatText here.
     std::function<void()> onGetAllText;
-    std::deque<QByteArray> statuses;    // one per communicate; none left: no callback
+    std::deque<QByteArray> statuses;    // one per communicate; none left: thenStatus
+    std::optional<QByteArray> thenStatus; // every communicate's once statuses are out; unset: no callback
     QList<SentMessage> sent;
     // Runs inside communicate, after recording, with the writable buffers.
     std::function<void(char *name, char *text)> onCommunicate;
@@ -67,6 +68,8 @@ public:
             const QByteArray s = statuses.front();
             statuses.pop_front();
             status(s.constData());
+        } else if (thenStatus && status) {
+            status(thenStatus->constData());
         }
     }
     // The text of every message tried, in order.

@@ -2,7 +2,8 @@
 // stand-in unless the test hands in another, such as the practice library
 // or a misbehaving one), the ChatLink over it, the window over that and a
 // driver that works it as a player does. The window keeps its files in the
-// folder the test gives, one of the test's own. "Send" waits with the
+// folders the test gives (one for all, or the work and data folders), its
+// own. "Send" waits with the
 // program's own patience, and following reads at the program's own pace,
 // unless the test passes others.
 // Members are destroyed in reverse: the driver, the window, the link (which
@@ -25,14 +26,24 @@ namespace card::test {
 
 class WindowFixture {
 public:
-    explicit WindowFixture(const QDir &workFolder, const SendPatience &patience = kSendPatience,
+    explicit WindowFixture(const QDir &folder, const SendPatience &patience = kSendPatience,
                            const FollowPace &followPace = kFollowPace)
-        : WindowFixture(workFolder, std::make_unique<RecordingLink>(), patience, followPace)
+        : WindowFixture(WindowFolders(folder), std::make_unique<RecordingLink>(), patience, followPace)
     {
     }
-    WindowFixture(const QDir &workFolder, std::unique_ptr<LinkLibrary> library,
+    explicit WindowFixture(const WindowFolders &folders, const SendPatience &patience = kSendPatience,
+                           const FollowPace &followPace = kFollowPace)
+        : WindowFixture(folders, std::make_unique<RecordingLink>(), patience, followPace)
+    {
+    }
+    WindowFixture(const QDir &folder, std::unique_ptr<LinkLibrary> library,
                   const SendPatience &patience = kSendPatience, const FollowPace &followPace = kFollowPace)
-        : library_(std::move(library)), chatLink_(*library_), window_(chatLink_, patience, workFolder, followPace),
+        : WindowFixture(WindowFolders(folder), std::move(library), patience, followPace)
+    {
+    }
+    WindowFixture(const WindowFolders &folders, std::unique_ptr<LinkLibrary> library,
+                  const SendPatience &patience = kSendPatience, const FollowPace &followPace = kFollowPace)
+        : library_(std::move(library)), chatLink_(*library_), window_(chatLink_, patience, folders, followPace),
           driver_(window_)
     {
     }
