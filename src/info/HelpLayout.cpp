@@ -67,10 +67,9 @@ constexpr ControlRow kHelpControls[] = {
      0, 2100, 7995, 975, kSystemColour, kSystemColour, &kSerif, Wraps},
     {"Label1(5)", ControlKind::Label,
      "5. Clicking a runner also puts its number in the betting box. Type the amount, or click the word "
-     "\"Amount\": the left mouse button adds 10T, the right 50T, the middle 100T; or Tab to it and press "
-     "Space, Shift+Space or Ctrl+Space for the same. To remove a bet, click it in the list, then click "
-     "\"Delete\". \"Total Bet\" is the sum of the stakes listed now, sent or not; what you owe the host is "
-     "what you sent since the card started, shown in Total Bet's tip.",
+     "\"Amount\": the left mouse button adds 10T, the right 50T, the middle 100T (or Shift+Tab to it from "
+     "the amount and press Space, Shift+Space or Ctrl+Space). \"Delete\" removes the bet clicked. "
+     "\"Total Bet\" sums the listed stakes; you owe the host what you sent.",
      0, 3060, 7995, 975, kSystemColour, kSystemColour, &kSerif, Wraps},
     {"Label1(4)", ControlKind::Label,
      "6. Winnings are paid at the starting price: the odds when betting closes, set by the money bet on "

@@ -4,6 +4,8 @@
 // row, the card must go on working: the slots hold only runners 1 to 20,
 // the amount field a whole number, the bet listed before the row stays
 // listed, the total follows the listed lines, and every line goes out.
+// And a player in the room who posts one of the host's marker lines once
+// a bet is made never gets that bet without the player's word.
 #include <QTest>
 
 #include "support/WindowFixture.h"
@@ -58,6 +60,8 @@ private Q_SLOTS:
     void cleanup();
     void hostileInput_data();
     void hostileInput();
+    void impostorGetsNoBet_data();
+    void impostorGetsNoBet();
 
 private:
     const card::test::WindowDriver &driver() const { return fixture->driver(); }
@@ -224,6 +228,75 @@ void TestHostile::hostileInput()
     QCOMPARE(sent, trim(hostAfter).isEmpty() ? QStringList() : driver().betLines());
     QVERIFY(!fixture->window().findChild<QMessageBox *>(QStringLiteral("BetsNotSent")));
     QCOMPARE(driver().betLines(), want); // sending keeps the list
+}
+
+void TestHostile::impostorGetsNoBet_data()
+{
+    QTest::addColumn<QByteArray>("impostorLine");
+    QTest::addColumn<bool>("taken"); // the player takes Bob as host, then answers Send's question by Return
+
+    const QByteArray banner = "Bob: " + kBanner + "\r\n";
+    const QByteArray experts = "Bob: " + kExperts + "\r\n";
+    const QByteArray ready = "Bob: " + kReady + "\r\n";
+    QTest::newRow("banner, offer left alone") << banner << false;
+    QTest::newRow("experts line, offer left alone") << experts << false;
+    QTest::newRow("ready line, offer left alone") << ready << false;
+    QTest::newRow("banner, Bob taken, Send asks") << banner << true;
+    QTest::newRow("experts line, Bob taken, Send asks") << experts << true;
+}
+
+// The evening a player meets: the host lists its runners, the player adds a
+// bet, another player posts one of the host's lines, the player clicks Get
+// Runners, then Send.
+void TestHostile::impostorGetsNoBet()
+{
+    QFETCH(QByteArray, impostorLine);
+    QFETCH(bool, taken);
+    card::test::RecordingLink &link = fixture->link();
+
+    link.chatText = "Tote: " + kBanner + "\r\nTote: " + kExperts + "\r\n" + runnerLine("1", "Dobbin")
+                    + runnerLine("3", "Bluebell");
+    driver().click("GetRunners");
+    QCOMPARE(driver().text("HostName"), QStringLiteral("Tote"));
+    const QStringList hostsRunners{driver().slot(1)->text(), driver().slot(3)->text()};
+    QCOMPARE(hostsRunners, QStringList({"1. Dobbin", "3. Bluebell"}));
+    addBet(QStringLiteral("100"), QStringLiteral("3"), QStringLiteral("Win"));
+    QCOMPARE(driver().betLines(), QStringList{"Bet 100 on 3 Win"});
+
+    *link.chatText += impostorLine + "Bob: \xa0Horse #1. Rival: from the other room\r\n";
+    driver().click("GetRunners");
+    QTRY_VERIFY(fixture->window().findChild<QMessageBox *>(QStringLiteral("HostOffered")));
+    auto *offer = fixture->window().findChild<QMessageBox *>(QStringLiteral("HostOffered"));
+    QTRY_VERIFY(offer->isVisible());
+    qInfo("After Bob's line, Get Runners: the host field reads '%s', slot 1 '%s', slot 3 '%s'; the card says: %s",
+          qPrintable(driver().text("HostName")), qPrintable(driver().slot(1)->text()),
+          qPrintable(driver().slot(3)->text()), qPrintable(offer->text().section(QLatin1Char('.'), 0, 1)));
+    QCOMPARE(driver().text("HostName"), QStringLiteral("Tote"));
+    QCOMPARE(QStringList({driver().slot(1)->text(), driver().slot(3)->text()}), hostsRunners);
+
+    if (taken) {
+        offer->activateWindow();
+        QTRY_COMPARE(QApplication::activeWindow(), offer);
+        QTest::keyClick(offer, Qt::Key_T, Qt::AltModifier);
+        QTRY_COMPARE(driver().text("HostName"), QStringLiteral("Bob"));
+    }
+    driver().click("SendBet");
+    if (taken) {
+        auto *asked = fixture->window().findChild<QMessageBox *>(QStringLiteral("SendToOtherHost"));
+        QVERIFY(asked);
+        QTRY_VERIFY(asked->isVisible());
+        QVERIFY(asked->text().contains(QLatin1String("Tote")) && asked->text().contains(QLatin1String("Bob")));
+        QVERIFY(link.sent.isEmpty()); // nothing goes before the answer
+        qInfo("Bob taken as host, then Send: the card asks first: %s", qPrintable(asked->text().section(QLatin1Char('\n'), 0, 0)));
+        QTest::keyClick(asked, Qt::Key_Return); // No is the default
+        QTRY_VERIFY(!asked->isVisible());
+    }
+    QVERIFY(driver().waitForSendToEnd());
+    QStringList went;
+    for (const card::test::SentMessage &m : std::as_const(link.sent))
+        went << QString::fromLatin1(m.name + '|' + m.text);
+    qInfo("Sent: %s", went.isEmpty() ? "nothing" : qPrintable(went.join(QLatin1String(", "))));
+    QCOMPARE(went, taken ? QStringList() : QStringList{"Tote|Bet 100 on 3 Win"});
 }
 
 QTEST_MAIN(TestHostile)
