@@ -10,7 +10,8 @@
 # The tests: the link adapter, where the card looks for the library, the
 # practice library's rules, meeting and contract, the table of misbehaving
 # libraries, the settings file (in a folder named in letters outside the
-# Windows code page too) and one practice evening through the window.
+# Windows code page too), one practice evening through the window and the
+# end of a Windows session during a send.
 # TEST_REGEX picks among them by name.
 #
 # A test that fails, faults or outlasts its time fails the run, with its
@@ -26,7 +27,7 @@ arch=i686
 triple=$arch-w64-mingw32
 # Each test program, which ctest names as its target.
 tests=(tst_chatlink tst_linksearch tst_linklibrarysearch tst_linktrust tst_linkorder tst_practice_rules tst_practice_meeting tst_practice_link
-    tst_misbehaving tst_settings tst_evening)
+    tst_misbehaving tst_settings tst_evening tst_sessionend)
 if [ -n "${1:-}" ]; then
     mapfile -t tests < <(printf '%s\n' "${tests[@]}" | grep -E -- "$1" || true)
     [ ${#tests[@]} -gt 0 ] || {

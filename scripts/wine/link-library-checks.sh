@@ -124,17 +124,32 @@ get_runners_fills_slots() {
     echo "   $1: Get Runners read the practice chat ($before % pale green in the runner slots before, $after % after)"
 }
 
-# click_into_dialog [CAPTION]: a click on a bare spot of a dialog, as a
-# player clicks a window before typing into it: the card's own (the window
-# under its caption that is not the card's), near its top left, where its
-# icon is; or the window of CAPTION, near its bottom left, below the file
-# dialog's places. Wine sends keys where the X server's focus is, and that
-# stays wherever the last click went until a window takes it.
-click_into_dialog() {
-    local inside_w inside_h geometry h x y
+# dialog_geometry [CAPTION]: WIDTHxHEIGHT+LEFT+TOP of the card's own dialog
+# (the window under its caption that is not the card's) or of the window
+# of CAPTION, waited for up to dialog_wait seconds (wait_limit unless set),
+# since a dialog may follow another; empty when none came.
+dialog_geometry() {
+    local inside_w inside_h geometry deadline=$((SECONDS + ${dialog_wait:-$wait_limit}))
     read -r inside_w inside_h <<<"$facts_inside"
-    geometry=$(xwininfo -root -tree | grep -F "\"${1:-$caption}\": (" |
-        grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+' | grep -v "^${inside_w}x$inside_h+" | head -1)
+    while :; do
+        geometry=$(xwininfo -root -tree 2>/dev/null | grep -F "\"${1:-$caption}\": (" |
+            grep -oE '[0-9]+x[0-9]+\+-?[0-9]+\+-?[0-9]+' | grep -v "^${inside_w}x$inside_h+" | head -1 || true)
+        if [ -n "$geometry" ] || [ "$SECONDS" -ge "$deadline" ]; then
+            echo "$geometry"
+            return 0
+        fi
+        sleep 0.5
+    done
+}
+
+# click_into_dialog [CAPTION]: a click on a bare spot of a dialog, as a
+# player clicks a window before typing into it: the card's own near its top
+# left, where its icon is; or the window of CAPTION, near its bottom left,
+# below the file dialog's places. Wine sends keys where the X server's focus
+# is, and that stays wherever the last click went until a window takes it.
+click_into_dialog() {
+    local geometry h x y
+    geometry=$(dialog_geometry "$@")
     [ -n "$geometry" ] || fail "no dialog ${1:-over the card} to click"
     IFS='x+' read -r _ h x y <<<"$geometry"
     if [ -n "${1:-}" ]; then
@@ -144,9 +159,16 @@ click_into_dialog() {
     fi
 }
 
+# forget_remembered: no RaceCard.ini of the card's, so nothing is remembered.
+forget_remembered() {
+    forget_player_file RaceCard.ini "$cardir"
+}
+
 # remembered_library: the library RaceCard.ini names, empty if none.
 remembered_library() {
-    [ ! -f "$cardir/RaceCard.ini" ] || tr -d '\r' <"$cardir/RaceCard.ini" | sed -n 's/^Library=//p'
+    local file
+    file=$(player_file RaceCard.ini "$cardir")
+    [ -z "$file" ] || tr -d '\r' <"$file" | sed -n 's/^Library=//p'
 }
 
 # expect_remembered FILE: RaceCard.ini names FILE (a Unix path here, a
@@ -162,7 +184,7 @@ expect_remembered() {
 check_asked_beside_the_client() {
     echo "-- the chat client running, no wadapi.dll beside the card"
     [ ! -e "$cardir/wadapi.dll" ] || fail "the card's folder already holds a wadapi.dll"
-    rm -f "$cardir/RaceCard.ini"
+    forget_remembered
     start_standin_client
     start_card "$cardir" "${card_env[@]}"
     wait_for_windows "$caption" 2 || fail "the card did not ask about the library beside the running client"
@@ -190,7 +212,7 @@ check_remembered_without_asking() {
 check_located_in_the_file_dialog() {
     echo "-- no client, nothing remembered: the notice's Locate button"
     [ ! -e "$cardir/wadapi.dll" ] || fail "the card's folder already holds a wadapi.dll"
-    rm -f "$cardir/RaceCard.ini"
+    forget_remembered
     # A folder of its own, so that what is remembered is what was typed.
     local chosen=$work/chosen
     mkdir -p "$work/no-library-here" "$chosen"
@@ -255,6 +277,8 @@ nothing_loaded() {
             [ "$count" -gt 1 ] || break
         fi
         sleep "$settle"
+        # The window counted may be a dialog going away, with none after it.
+        [ -n "$(dialog_wait=$((2 * settle)) dialog_geometry)" ] || continue
         click_into_dialog
         xdotool key Escape
         sleep $((2 * settle))
@@ -298,6 +322,7 @@ check_changed_library_asked() {
 check_untrusted_starts() {
     echo "-- started from a folder holding wadapi.dll, none beside the card"
     local from=$work/started-from ini name
+    forget_remembered
     mkdir -p "$from"
     cp "$cardir/Practice/wadapi.dll" "$from/"
     for ini in "" "Z:wadapi.dll" "$from/wadapi.dll"; do

@@ -5,8 +5,9 @@
 # ctest, then the real racecard.exe driven from outside (a missing
 # wadapi.dll, the window at 144 dpi, the settings file written on close,
 # the 64-bit package's practice card started as a double-click starts it,
-# and that package's card finding the link library beside a running
-# program or in Windows' file dialog).
+# that package's card finding the link library beside a running program or
+# in Windows' file dialog, loading nothing from a Qt prefix planted above
+# its folder, running once, and ending cleanly with a Windows session).
 #
 # This kind of machine runs no 32-bit programs, so Wine plays the 64-bit
 # build of the same sources; players get the 32-bit one
@@ -80,9 +81,14 @@ echo "=== racecard.exe under Wine"
 RACECARD_PACKAGE_ARCH=$arch RACECARD_PACKAGE_BUILD=$build scripts/windows-package/windows-package.sh "$build" >/dev/null
 [ -z "${RACECARD_WINE_SCREENSHOT:-}" ] || RACECARD_WINE_SCREENSHOT=$(realpath "$RACECARD_WINE_SCREENSHOT")
 export RACECARD_WINE_SCREENSHOT
-# The window's caption and where the checks click, from the layout table,
-# and the stand-in chat client for the link library checks.
+# The window's caption and where the checks click, from the layout table;
+# the stand-in chat client for the link library checks; what ends a Windows
+# session, and the link library that writes down its calls, for the checks
+# of how the card ends.
 window_facts "$build/window-facts.sh"
 chat_client_standin $arch "$build/chat-client-standin.exe"
+$triple-gcc -O2 -s -municode -Wall -Wextra -o "$build/end-session.exe" scripts/wine/end_session.c
+$triple-gcc -O2 -s -shared -Wall -Wextra -Isrc -DWADAPI_BUILDING_LIBRARY -o "$build/recording-wadapi.dll" \
+    scripts/wine/recording_link.c
 on_virtual_screen 1280x1024x24 scripts/wine/wine-card-checks.sh "$build/bin" "$loader" "$build/window-facts.sh" \
-    "$build/racecard-win64.zip" "$build/chat-client-standin.exe"
+    "$build/racecard-win64.zip" "$build/chat-client-standin.exe" "$build/end-session.exe" "$build/recording-wadapi.dll"

@@ -17,9 +17,19 @@
 #     is shown it in Windows' file dialog, and loads nothing when that
 #     library has changed since it was remembered and the player says No, nor
 #     from its working folder, named or not by RaceCard.ini without a full
-#     path (scripts/wine/link-library-checks.sh).
+#     path (scripts/wine/link-library-checks.sh);
+#   - that package's card loads no DLL from a Qt prefix planted in the folder
+#     above its own, takes no library unasked from the RaceCard.ini of the
+#     folder it starts in, runs once however often it is started, and at the
+#     end of a Windows session closes the link in order and writes
+#     DazaRovu.ini (scripts/wine/card-bounds-checks.sh).
 #
-#   scripts/wine/wine-card-checks.sh BIN_DIR WINE_LOADER FACTS [PACKAGE.zip STANDIN.exe]
+#   scripts/wine/wine-card-checks.sh BIN_DIR WINE_LOADER FACTS [PACKAGE.zip STANDIN.exe SESSION.exe RECORDING.dll]
+#
+# STANDIN.exe is the stand-in chat client (scripts/wine/chat_client_standin.c),
+# SESSION.exe ends a Windows session for one window
+# (scripts/wine/end_session.c) and RECORDING.dll a link library that writes
+# down the calls it gets (scripts/wine/recording_link.c).
 #
 # FACTS is the window's facts file (window_facts in scripts/common.sh
 # writes it): its caption, its inside and where its controls lie.
@@ -33,6 +43,8 @@ loader=$2
 facts=$3
 package=${4:-}
 standin=${5:-}
+session_helper=${6:-}
+recording_link=${7:-}
 shot_out=${RACECARD_WINE_SCREENSHOT:-}
 work=$(mktemp -d)
 trap 'rm -rf --one-file-system "$work"' EXIT
@@ -44,6 +56,9 @@ trap 'rm -rf --one-file-system "$work"' EXIT
 # questions.
 # shellcheck source=scripts/wine/link-library-checks.sh
 . "$(dirname "$0")/link-library-checks.sh"
+# What the package's card takes from around it, and how it ends.
+# shellcheck source=scripts/wine/card-bounds-checks.sh
+. "$(dirname "$0")/card-bounds-checks.sh"
 
 set_dpi 96
 
@@ -63,6 +78,7 @@ cp "$bin/racecard.exe" "$bin/wadapi.dll" "$work/card/"
 printf '[Corvenna Race Card Program]\r\n 1500\r\n 3000\r\n\r\n' >"$work/card/DazaRovu.ini"
 # The practice host's log of the private messages it got, as Windows names it.
 esp_log=$work/esp.log
+forget_player_file RaceCardBets.txt "$work/card"
 start_card "$work/card" WADAPI_PACE=0 WADAPI_SEED=5 WADAPI_ECHO=0 "WADAPI_ESP_LOG=Z:${esp_log//\//\\}"
 count_windows "$caption"
 [ "$count" -eq 1 ] || fail "a notice showed although wadapi.dll is there"
@@ -116,8 +132,9 @@ sleep $((2 * settle))
 tr -d '\r' <"$esp_log" | sed 's/^/   host got: /'
 [ "$(wc -l <"$esp_log")" -eq 2 ] && [ -z "$(sort "$esp_log" | uniq -d)" ] ||
     fail "after Send again answered No the host got a bet twice"
-record=$work/card/RaceCardBets.txt
-[ -f "$record" ] || fail "no record of bets, RaceCardBets.txt, beside the card"
+record=$(player_file RaceCardBets.txt "$work/card")
+[ -n "$record" ] || fail "no record of bets, RaceCardBets.txt, in the player's folder"
+echo "   the record of bets: ${record#"$users_folder"/}"
 tr -d '\r' <"$record" | sed 's/^/   recorded: /'
 [ "$(tr -d '\r' <"$record" | grep -c $'\tBet 12 on 3 [A-Za-z]*\tsent$')" -eq 2 ] && [ "$(wc -l <"$record")" -eq 2 ] ||
     fail "the record of bets does not hold each bet once as sent"
@@ -162,10 +179,14 @@ if [ -n "$package" ]; then
     # the build tree or the environment.
     cardir=$(dirname "$practice")
     card_env=(-u WINEPATH -u WINEQT_PLUGIN_PATH -u WINEQT_QPA_FONTDIR WADAPI_PACE=0 WADAPI_SEED=5 WADAPI_ECHO=0)
+    check_planted_prefix
     check_asked_beside_the_client
     check_remembered_without_asking
     check_changed_library_asked
     check_untrusted_starts
+    check_settings_from_the_start_folder
     check_located_in_the_file_dialog
+    check_second_start
+    check_end_of_session
 fi
 echo "racecard.exe under Wine: all checks passed"

@@ -33,6 +33,31 @@ fail() {
 . "$facts"
 caption=$facts_caption
 
+# The folder under which Wine keeps each user's own folders. The card keeps
+# the player's files (RaceCard.ini, RaceCardBets.txt) in one below it,
+# unless it runs in portable mode and keeps them beside racecard.exe.
+users_folder=${WINEPREFIX:-$HOME/.wine}/drive_c/users
+
+# player_file NAME [FOLDER]: the player's own file of that name below
+# users_folder (the newest, should there be more), or else FOLDER/NAME if
+# that is there; nothing when neither is.
+player_file() {
+    local own
+    own=$(find "$users_folder" -name "$1" -printf '%T@ %p\n' 2>/dev/null | sort -n | tail -1 | cut -d' ' -f2-)
+    if [ -n "$own" ]; then
+        echo "$own"
+    elif [ -n "${2:-}" ] && [ -f "$2/$1" ]; then
+        echo "$2/$1"
+    fi
+}
+
+# forget_player_file NAME [FOLDER]: removes the player's own file of that
+# name, and FOLDER/NAME.
+forget_player_file() {
+    [ -z "${2:-}" ] || rm -f "$2/$1"
+    find "$users_folder" -name "$1" -delete 2>/dev/null || true
+}
+
 # rect_of NAME [INSET_X INSET_Y]: "WIDTH HEIGHT LEFT TOP" of the control
 # of that objectName (Runner(3) as Runner_3), in pixels at 96 dpi from the
 # top left of the window's inside, as the facts have it; with the insets,
