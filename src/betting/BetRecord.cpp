@@ -33,11 +33,20 @@ bool appendAtTheEnd(const QString &path, const QByteArray &bytes, QString &error
         error = qt_error_string(int(GetLastError()));
         return false;
     }
+    // Cards that append take turns as well, by a lock on one byte far past
+    // any record: where the file system does not keep appends whole (a
+    // network share, Wine), one line still never lands inside another.
+    OVERLAPPED turn{};
+    turn.Offset = 0xFFFFFFFEu;
+    turn.OffsetHigh = 0x7FFFFFFFu;
+    const bool locked = LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &turn);
     DWORD written = 0;
     const bool ok = WriteFile(file, bytes.constData(), DWORD(bytes.size()), &written, nullptr)
                     && written == DWORD(bytes.size());
     if (!ok)
         error = qt_error_string(int(GetLastError()));
+    if (locked)
+        UnlockFileEx(file, 0, 1, 0, &turn);
     CloseHandle(file);
     return ok;
 #else

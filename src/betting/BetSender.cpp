@@ -54,6 +54,13 @@ void BetSender::cancel()
 
 void BetSender::resume()
 {
+    // A library that runs the window's messages inside a call (a chat read,
+    // or the try that set this pause) can bring this step in the middle of
+    // it: the next try waits until that call has returned.
+    if (link_.callUnderWay()) {
+        pause_.start(patience_.firstPauseMs);
+        return;
+    }
     if (cancelled_)
         end(true);
     else

@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QShortcutEvent>
-#include <QTimerEvent>
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
@@ -31,7 +30,6 @@ std::unique_ptr<QEvent> copyOf(const QEvent &event)
     case QEvent::Wheel:
     case QEvent::Shortcut:
     case QEvent::ContextMenu:
-    case QEvent::Timer:
         break;
     default:
         return nullptr;
@@ -52,10 +50,8 @@ std::unique_ptr<QEvent> copyOf(const QEvent &event)
         return std::make_unique<QWheelEvent>(static_cast<const QWheelEvent &>(event));
     case QEvent::Shortcut:
         return std::make_unique<QShortcutEvent>(static_cast<const QShortcutEvent &>(event));
-    case QEvent::ContextMenu:
-        return std::make_unique<QContextMenuEvent>(static_cast<const QContextMenuEvent &>(event));
     default:
-        return std::make_unique<QTimerEvent>(static_cast<const QTimerEvent &>(event).timerId());
+        return std::make_unique<QContextMenuEvent>(static_cast<const QContextMenuEvent &>(event));
     }
 #endif
 }
@@ -130,22 +126,13 @@ bool LibraryCallHold::eventFilter(QObject *receiver, QEvent *event)
             if (!h.event && h.receiver == receiver)
                 return true;
         }
-        held_.push_back(Held{receiver, nullptr, 0});
-        return true;
-    }
-    if (event->type() == QEvent::Timer) {
-        const int id = static_cast<QTimerEvent *>(event)->timerId();
-        for (const Held &h : held_) {
-            if (h.timerId == id && h.receiver == receiver)
-                return true;
-        }
-        held_.push_back(Held{receiver, copyOf(*event), id});
+        held_.push_back(Held{receiver, nullptr});
         return true;
     }
     std::unique_ptr<QEvent> copy = copyOf(*event);
     if (!copy)
         return false;
-    held_.push_back(Held{receiver, std::move(copy), 0});
+    held_.push_back(Held{receiver, std::move(copy)});
     return true;
 }
 

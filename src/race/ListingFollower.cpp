@@ -56,8 +56,9 @@ void ListingFollower::readDue()
         timer_.start(int(early));
         return;
     }
-    // A send is under way: this read waits for the next turn rather than
-    // take the link between two tries of a bet.
+    // A send is under way, or a library call that runs the window's
+    // messages: this read waits for the next turn rather than take the link
+    // between two tries of a bet, or from inside that call.
     if (mayRead_ && !mayRead_()) {
         waitThePace();
         return;

@@ -21,7 +21,7 @@ namespace card {
 
 RacePanel::RacePanel(QWidget *window, ChatLink &link, const QDir &workFolder, const FollowPace &pace)
     : QObject(window), window_(window), link_(link), reader_(workFolder),
-      follower_(pace, [this] { return readChat(); }, [this] { return !sending_; },
+      follower_(pace, [this] { return readChat(); }, [this] { return !sending_ && !link_.callUnderWay(); },
                 this),
       followBox_(control<QCheckBox>(window, controlName::kFollowBox)),
       hostField_(control<QLineEdit>(window, controlName::kHostField)),

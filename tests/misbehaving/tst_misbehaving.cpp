@@ -274,7 +274,9 @@ void TestMisbehaving::playerActsDuringACall()
     auto link = std::make_unique<LoadedLinkLibrary>(QStringList{path});
     QVERIFY2(link->available(), qPrintable(link->errorString()));
     auto *setPump = reinterpret_cast<void (*)(void (*)())>(QLibrary(path).resolve("MisbehavingSetPump"));
-    QVERIFY(setPump);
+    auto *log = reinterpret_cast<const char *(*)()>(QLibrary(path).resolve("MisbehavingLog"));
+    QVERIFY(setPump && log);
+    const qsizetype triedBefore = QString::fromLatin1(log()).count(u'\n');
 
     // The progress window, with its Cancel, shows as soon as a bet waits.
     constexpr SendPatience kShowAtOnce{1, 20, 3000, 0};
@@ -300,8 +302,20 @@ void TestMisbehaving::playerActsDuringACall()
     QStringList outcomes;
     for (const QString &line : QString::fromUtf8(record.readAll()).split(u'\n', Qt::SkipEmptyParts))
         outcomes << line.section(u'\t', 2);
-    // The first bet went at its second try, during which the player acted.
-    QCOMPARE(outcomes, QStringList({kWin + "\tsent", kSecond + "\tnot sent"}));
+    // The player acted while the first bet waited: during its first try,
+    // which the library answers busy, or its second, which it takes; which
+    // depends on when the progress window showed, and a click held through
+    // the taken try is handled after the next bet's first, busy, try. The
+    // record says what each bet's own last try was answered, once: a bet
+    // the library got twice was taken, one it got once was not, and the
+    // send ended there.
+    const QStringList tried = QString::fromLatin1(log()).split(u'\n', Qt::SkipEmptyParts).mid(triedBefore);
+    QStringList expected;
+    for (const QString &bet : {kWin, kSecond})
+        expected << bet + (tried.count("Tote|" + bet) == 2 ? QStringLiteral("\tsent") : QStringLiteral("\tnot sent"));
+    QVERIFY2(tried.size() <= 3, qPrintable(tried.join(u',')));
+    QVERIFY2(expected.last().endsWith(QLatin1String("not sent")), qPrintable(tried.join(u',')));
+    QCOMPARE(outcomes, expected);
     fixture->window().close();
     fixture.reset();
 }
