@@ -54,7 +54,7 @@ struct Evening {
     QStringList chat;                 // the room's lines, oldest first
     QHash<QString, int> race;         // each speaker's race, counted by its markers
     QHash<QString, qsizetype> posted; // runner lines posted under each race's tag
-    // What the known host did since the last read.
+    // The host on the card posted a marker line since the last read of it.
     bool hostMarkerSince = false;
     QString lastHost; // the host of the last read that named one: the race on the card is that host's
 
@@ -131,9 +131,11 @@ void read(RaceReader &reader, test::RaceModel &model, Evening &evening, QString 
 
     hostField = reader.getRunners(bytes, hostField);
     const QString expected = model.click(lines, hostBefore);
-    evening.hostMarkerSince = false;
-    if (!hostField.isEmpty())
+    // A read with no host reads nothing: what the host did waits for the next.
+    if (!hostField.isEmpty()) {
+        evening.hostMarkerSince = false;
         evening.lastHost = hostField;
+    }
 
     require(hostField == expected, "the host is the one the plain reading names",
             [&] { return fuzz::quoted(hostField) + " against " + fuzz::quoted(expected); });
