@@ -26,17 +26,14 @@ inline QStringList modelChatLines(const QByteArray &chat)
 {
     const QString text = card::fromCp1252(chat + "\r\n");
     QStringList lines;
-    QString line;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) != u'\r') {
-            line += text.at(i);
-            continue;
-        }
+    for (qsizetype start = 0; start < text.size();) {
+        const qsizetype end = text.indexOf(u'\r', start); // never -1: the text ends in CR LF
+        const QString line = text.mid(start, end - start);
         if (!card::trim(line).isEmpty())
             lines << line;
-        line.clear();
-        if (i + 1 < text.size() && text.at(i + 1) == u'\n')
-            ++i;
+        start = end + 1;
+        if (start < text.size() && text.at(start) == u'\n')
+            ++start;
     }
     return lines;
 }
@@ -202,12 +199,15 @@ struct RaceModel {
                 runnerLines << *runner;
             }
         }
-        // The next read goes on after the third line from the end of this one.
-        if (!read.isEmpty()) {
+        // The next read goes on after the third line from the end of this
+        // one; a read that went on from the last and found nothing new
+        // leaves the place where it was.
+        const bool nothingNew = reread > 0 && read.size() == reread;
+        if (!nothingNew && !read.isEmpty()) {
             const qsizetype marker = std::max<qsizetype>(read.size() - 3, 0);
             resume = read[marker];
             afterResume = read.mid(marker + 1);
-        } else if (!before.isNull()) {
+        } else if (!nothingNew && !before.isNull()) {
             resume = before;
             afterResume.clear();
         }
