@@ -145,13 +145,15 @@ struct Slip {
     void add(FuzzedDataProvider &in)
     {
         const int amount = in.ConsumeIntegralInRange(0, 1000);
-        const int runner = in.ConsumeIntegralInRange(0, 21);
+        // Runners past the first few make longer lists, not new paths.
+        const int runner = in.ConsumeIntegralInRange(0, 8) == 8 ? in.ConsumeIntegralInRange(0, 21)
+                                                                 : in.ConsumeIntegralInRange(1, 4);
         static const QString kTypes[] = {QStringLiteral("Win"), QStringLiteral("Place"), QStringLiteral("Each Way"),
                                          QStringLiteral("Each")};
-        const int pick = in.ConsumeIntegralInRange(0, 4);
+        const int pick = in.ConsumeIntegralInRange(0, 9);
         // Typed text goes to the library in its code page: text from it, so
         // that the line the host gets is the line listed.
-        const QString type = pick < 4 ? kTypes[pick] : typed(in, 12);
+        const QString type = pick < 9 ? kTypes[pick % 4] : typed(in, 12);
         if (book.add(QString::number(amount), QString::number(runner), type, hostField) != BetBook::AddResult::Added)
             return follow({}, hostField);
         const QStringList added = type == QLatin1String("Each Way")
@@ -260,12 +262,18 @@ struct Slip {
         require(!sender.isSending(), "with no patience a send ends before it returns");
     }
 
-    void check(const QString &recordPath) const
+    void checkSums() const
     {
         require(book.sentTotalText() == numberText(sent), "the sent sum is the stakes the link took",
                 [&] { return book.sentTotalText() + " against " + numberText(sent); });
         require(book.unansweredTotalText() == numberText(unanswered),
                 "the unanswered sum is the stakes the link did not answer for", book.unansweredTotalText());
+    }
+
+    // Once at the end: the file only grows, so a line lost or doubled
+    // on the way stays lost or doubled.
+    void checkRecord(const QString &recordPath) const
+    {
         const QByteArray file = fuzz::readAll(recordPath);
         QStringList written = QString::fromUtf8(file).split(u'\n');
         require(written.takeLast().isEmpty(), "the record ends with a line end");
@@ -298,24 +306,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     while (in.remaining_bytes() > 0) {
         switch (in.ConsumeIntegralInRange(0, 7)) {
         case 0:
-        case 1: slip.add(in); break;
-        case 2:
+        case 1:
+        case 2: slip.add(in); break;
+        case 3:
             slip.book.select(in.ConsumeIntegralInRange(-1, 24));
             slip.book.deleteSelected();
             slip.follow({}, slip.hostField);
             break;
-        case 3:
+        case 4:
             slip.book.clear();
             slip.follow({}, slip.hostField);
             break;
-        case 4: {
+        case 5: {
             const int pick = in.ConsumeIntegralInRange(0, 4);
             slip.hostField = pick < 4 ? kHosts[pick] : typed(in, 10);
             break;
         }
         default: slip.send(in, sender); break;
         }
-        slip.check(recordPath);
+        slip.checkSums();
     }
+    slip.checkRecord(recordPath);
     return 0;
 }

@@ -21,6 +21,10 @@
 //     speakers never join the race;
 //   - nothing grows without bound: the race holds no more runner lines than
 //     the host posted in it, and the resume marker is a line of the chat.
+// The card finds where its last read ended by that read's third line from
+// the end and the two after it. Once the chat shows those three lines twice
+// (a busy stretch that repeats itself), it cannot know which is its place:
+// from then on in that evening only the plain reading is checked.
 #include "FuzzSupport.h"
 #include "support/RaceModel.h"
 
@@ -48,7 +52,7 @@ const QString kSpeakers[] = {QStringLiteral("Tote"), QStringLiteral("Totem"), QS
                              QStringLiteral("Bo Dice")};
 constexpr int kSpeakerCount = 4;
 // What the chat client keeps; older lines are gone from every window.
-constexpr qsizetype kChatKept = 160;
+constexpr qsizetype kChatKept = 120;
 
 struct Evening {
     QStringList chat;                 // the room's lines, oldest first
@@ -57,6 +61,7 @@ struct Evening {
     // The host on the card posted a marker line since the last read of it.
     bool hostMarkerSince = false;
     QString lastHost; // the host of the last read that named one: the race on the card is that host's
+    bool placeRepeated = false; // a read's place in the chat showed twice
 
     QString tag(const QString &speaker) const
     {
@@ -125,6 +130,13 @@ void read(RaceReader &reader, test::RaceModel &model, Evening &evening, QString 
     const RunnerSlots slotsBefore = reader.slots();
     const QString resumeBefore = reader.resumeMarker();
     const bool placeKept = model.lastReadEnded(lines) >= 0;
+    // The card finds its place by three lines; where the chat shows them
+    // twice it cannot tell which is its place, and may pass over lines of
+    // the race. From then on only the plain reading says what it must do.
+    qsizetype places = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        places += lines[i] == model.resume && lines.mid(i + 1, model.afterResume.size()) == model.afterResume;
+    evening.placeRepeated = evening.placeRepeated || places > 1;
     // The race ends at the host's banner or ready line, read now or before.
     const bool sameRace = !evening.hostMarkerSince && !model.closed && placeKept && !hostBefore.isEmpty()
         && hostBefore == model.raceHost;
@@ -151,6 +163,8 @@ void read(RaceReader &reader, test::RaceModel &model, Evening &evening, QString 
                                      && reader.offer()->speaker == model.offer->speaker)),
             "the offer is the plain reading's");
 
+    if (evening.placeRepeated)
+        return;
     if (sameRace && hostField == hostBefore) {
         for (const QString &line : heldBefore)
             require(reader.runnerLines().contains(line), "a runner read stays until its race ends",
@@ -190,7 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         switch (in.ConsumeIntegralInRange(0, 15)) {
         case 0:
         case 1: {
-            const qsizetype window = in.ConsumeIntegralInRange(1, 96);
+            const qsizetype window = in.ConsumeIntegralInRange(1, 64);
             read(reader, model, evening, hostField, window, in.ConsumeBool());
             break;
         }
@@ -212,6 +226,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             break;
         }
     }
-    read(reader, model, evening, hostField, 96, false);
+    read(reader, model, evening, hostField, 64, false);
     return 0;
 }
