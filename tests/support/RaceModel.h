@@ -218,7 +218,7 @@ struct RaceModel {
     // the place lost, every line is new but those offered already.
     void findOffer(const QStringList &lines, qsizetype ended, const QString &host)
     {
-        const QStringList fresh = ended >= 0 ? lines.mid(ended + afterResume.size()) : lines;
+        const QStringList fresh = ended >= 0 ? QStringList(lines.mid(ended + afterResume.size())) : lines;
         for (const QString &line : fresh) {
             const std::optional<ModelOffer> found = modelOfferIn(line, host);
             if (!found || (ended < 0 && offered.contains(line)))
