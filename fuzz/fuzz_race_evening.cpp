@@ -22,9 +22,9 @@
 //   - nothing grows without bound: the race holds no more runner lines than
 //     the host posted in it, and the resume marker is a line of the chat.
 // The card finds where its last read ended by that read's third line from
-// the end and the two after it. Once the chat shows those three lines twice
-// (a busy stretch that repeats itself), it cannot know which is its place:
-// from then on in that evening only the plain reading is checked.
+// the end and the two after it. Once the evening has said those three lines
+// twice (a busy stretch that repeats itself), it cannot know which is its
+// place: from then on in that evening only the plain reading is checked.
 #include "FuzzSupport.h"
 #include "support/RaceModel.h"
 
@@ -56,6 +56,7 @@ constexpr qsizetype kChatKept = 120;
 
 struct Evening {
     QStringList chat;                 // the room's lines, oldest first
+    QStringList history;              // every line of the evening, scrolled away or not
     QHash<QString, int> race;         // each speaker's race, counted by its markers
     QHash<QString, qsizetype> posted; // runner lines posted under each race's tag
     // The host on the card posted a marker line since the last read of it.
@@ -69,6 +70,7 @@ struct Evening {
     }
     void post(const QString &line)
     {
+        history << line;
         chat << line;
         if (chat.size() > kChatKept)
             chat.removeFirst();
@@ -130,12 +132,14 @@ void read(RaceReader &reader, test::RaceModel &model, Evening &evening, QString 
     const RunnerSlots slotsBefore = reader.slots();
     const QString resumeBefore = reader.resumeMarker();
     const bool placeKept = model.lastReadEnded(lines) >= 0;
-    // The card finds its place by three lines; where the chat shows them
-    // twice it cannot tell which is its place, and may pass over lines of
-    // the race. From then on only the plain reading says what it must do.
+    // The card finds its place by three lines; where the evening has said
+    // them twice, even if the first have scrolled away, it cannot tell which
+    // is its place, and may pass over lines of the race. From then on only
+    // the plain reading says what it must do.
     qsizetype places = 0;
-    for (qsizetype i = 0; i < lines.size(); ++i)
-        places += lines[i] == model.resume && lines.mid(i + 1, model.afterResume.size()) == model.afterResume;
+    const QStringList &all = evening.history;
+    for (qsizetype i = 0; i < all.size() && places < 2; ++i)
+        places += all[i] == model.resume && all.mid(i + 1, model.afterResume.size()) == model.afterResume;
     evening.placeRepeated = evening.placeRepeated || places > 1;
     // The race ends at the host's banner or ready line, read now or before.
     const bool sameRace = !evening.hostMarkerSince && !model.closed && placeKept && !hostBefore.isEmpty()
