@@ -13,9 +13,12 @@
 //   - no line goes to a host it was not made for without a Yes;
 //   - the owed sums match the tries: the stakes of the tries the link took,
 //     and apart from them those it did not answer for;
-//   - the record holds exactly one line per try: each try's ending adds one
-//     line to the record's file, four fields that give back the host and
-//     the bet line whatever was typed.
+//   - the record holds exactly one line per try: every line of a send ends
+//     once, as taken, unanswered or not sent, each call the library
+//     answered is one try taken, and each ending's record line is one line
+//     of four fields that give back the host and the bet line whatever was
+//     typed. (The record's file itself has its own tests; here it would
+//     cost more than all the rest.)
 #include "FuzzSupport.h"
 
 #include "betting/BetBook.h"
@@ -50,10 +53,14 @@ public:
     void initDDE(char *, StatusCallback s, EventCallback, TextCallback) override { status_ = s; }
     void registerTitle(char *) override {}
     void getAllText(char *) override {}
+    int answered = 0; // calls answered other than busy, or not at all
+
     void communicate(char *, long, char *name, char *text) override
     {
         onMessage(fromCp1252(QByteArray(name)), fromCp1252(QByteArray(text)));
-        switch (in->remaining_bytes() ? in->ConsumeIntegralInRange(0, 5) : 0) {
+        const int outcome = in->remaining_bytes() ? in->ConsumeIntegralInRange(0, 5) : 0;
+        answered += outcome != 2;
+        switch (outcome) {
         case 0: status_("0"); break;
         case 1: status_("3"); break; // not busy, meaning the card cannot tell
         case 2: status_("6"); break; // busy: with no patience, not sent
@@ -120,9 +127,8 @@ struct Slip {
     QHash<QString, Listed> model;
     QString hostField;
     double sent = 0, unanswered = 0; // what the library answered for
-    int tries = 0;                   // try endings told
+    QStringList endedThisSend;       // the lines whose try has ended, in order
     int taken = 0;                   // tries the library took or may have
-    QStringList recordExpected;      // the record's lines as they must read
 
     // This send's, as the questions left them.
     QString sendHost;
@@ -177,12 +183,12 @@ struct Slip {
     }
 
     // One try ended, as the sender tells it.
-    void ended(const QString &line, BetState state, const QString &status, BetRecord &record)
+    void ended(const QString &line, BetState state, const QString &status)
     {
         static const QDateTime kNow = QDateTime::fromMSecsSinceEpoch(1700000000000LL, Qt::UTC);
         const QString host = trim(sendHost);
         const Bet tried = betsSent.value(line);
-        ++tries;
+        endedThisSend << line;
         book.recordTry(tried, state, host, kNow);
         if (state == BetState::Sent)
             sent += stakeOf(tried);
@@ -195,14 +201,12 @@ struct Slip {
             listed.went = true;
         if (listed.madeFor.isEmpty() || state != BetState::NotSent)
             listed.madeFor = host;
-        require(record.append(kNow, host, line, state, status), "the record can be written");
         const QString recordLine = betRecordLine(kNow, host, line, state, status);
         const QStringList fields = recordLine.split(u'\t');
         require(fields.size() == 4 && !recordLine.contains(u'\n') && !recordLine.contains(u'\r'),
                 "a try is one line of four fields", recordLine);
         require(unescaped(fields[1]) == host && unescaped(fields[2]) == line,
                 "the record gives back the host and the line as they were", recordLine);
-        recordExpected << recordLine;
     }
 
     // "Send", its questions asked as the window asks them.
@@ -258,28 +262,23 @@ struct Slip {
         if (lines.isEmpty() || host.isEmpty())
             return;
         book.markBeingSent(lines);
+        endedThisSend.clear();
         require(sender.send(sendHost, lines), "a send starts when none is under way");
         require(!sender.isSending(), "with no patience a send ends before it returns");
+        require(endedThisSend == lines, "every line of a send ends once, in order",
+                [&] { return endedThisSend.join(u'|') + " of " + lines.join(u'|'); });
     }
 
-    void checkSums() const
+    void checkSums(int answered) const
     {
+        require(taken == answered, "each call the library answered is one try taken",
+                [&] { return QStringLiteral("%1 taken, %2 answered").arg(taken).arg(answered); });
         require(book.sentTotalText() == numberText(sent), "the sent sum is the stakes the link took",
                 [&] { return book.sentTotalText() + " against " + numberText(sent); });
         require(book.unansweredTotalText() == numberText(unanswered),
                 "the unanswered sum is the stakes the link did not answer for", book.unansweredTotalText());
     }
 
-    // Once at the end: the file only grows, so a line lost or doubled
-    // on the way stays lost or doubled.
-    void checkRecord(const QString &recordPath) const
-    {
-        const QByteArray file = fuzz::readAll(recordPath);
-        QStringList written = QString::fromUtf8(file).split(u'\n');
-        require(written.takeLast().isEmpty(), "the record ends with a line end");
-        require(written == recordExpected && written.size() == tries, "the record holds one line per try",
-                [&] { return QStringLiteral("%1 lines, %2 tries").arg(written.size()).arg(tries); });
-    }
 };
 
 } // namespace
@@ -287,17 +286,14 @@ struct Slip {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
     static OpenLink opened;
-    static const QString recordPath = fuzz::scratchPath(kBetRecordFile);
-    QFile::remove(recordPath);
-    BetRecord record{QDir(fuzz::scratchDir().path())};
-
     FuzzedDataProvider in(data, size);
     Slip slip;
     BetSender sender(opened.link, SendPatience{0, 0, 0, 0});
     QObject::connect(&sender, &BetSender::betEnded, [&](const QString &line, BetState state, const QString &status) {
-        slip.ended(line, state, status, record);
+        slip.ended(line, state, status);
     });
     opened.library.in = &in;
+    opened.library.answered = 0;
     opened.library.onMessage = [&](const QString &host, const QString &line) { slip.message(host, line); };
     opened.library.cancelNow = [&] { sender.cancel(); };
 
@@ -324,8 +320,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         }
         default: slip.send(in, sender); break;
         }
-        slip.checkSums();
+        slip.checkSums(opened.library.answered);
     }
-    slip.checkRecord(recordPath);
     return 0;
 }
