@@ -59,7 +59,7 @@ sanitizers: packages
 
 # Grows its corpora in the sanitizers' tree.
 fuzzing: sanitizers
-	step "fuzzing, 60 s a target" 600 scripts/linux/fuzz.sh 60
+	step "fuzzing, 50 s a target, two at a time" 600 scripts/linux/fuzz.sh 50
 
 # The players' 32-bit Windows card
 

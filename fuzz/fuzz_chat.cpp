@@ -4,9 +4,11 @@
 // marker and the race's runner lines get their turn.
 //
 // The reader searches the chat's bytes with a skip table to stay
-// fast; here the same answers come from reading the lines one by one the
-// plain way, and every slot and detail shown must follow from them.
+// fast; the same answers come from the plain reading of the lines one by
+// one (tests/support/RaceModel.h), and every slot and detail shown must
+// follow from them.
 #include "FuzzSupport.h"
+#include "support/RaceModel.h"
 
 #include "link/ChatLink.h"
 #include "race/Markers.h"
@@ -24,138 +26,6 @@ using namespace card;
 using fuzz::require;
 
 namespace {
-
-// The chat lines as reading the scratch file back gives them: a line ends
-// at CR or CR LF, a lone LF stays inside it, blank and all-space lines go.
-QStringList plainLines(const QByteArray &file)
-{
-    QStringList lines;
-    const char *bytes = file.constData();
-    // Each line decoded once, not gathered byte by byte and decoded twice,
-    // which took two fifths of a run's time in the target for a chat of 4 kB.
-    const auto keep = [&](qsizetype from, qsizetype to) {
-        const QString line = fromCp1252(bytes + from, to - from);
-        if (!trim(line).isEmpty())
-            lines << line;
-    };
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < file.size(); ++i) {
-        if (bytes[i] != '\r')
-            continue;
-        keep(start, i);
-        if (i + 1 < file.size() && bytes[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    keep(start, file.size());
-    return lines;
-}
-
-// The last line holding text that speaker speaks.
-qsizetype lastWith(const QStringList &lines, const QString &text, const QString &speaker)
-{
-    for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-        if (lines[i].contains(text) && trim(lines[i]).startsWith(speaker + u':'))
-            return i;
-    }
-    return -1;
-}
-
-// A host known stays. Else experts line, then ready line, then banner, each
-// overwriting the name found before; of each, the last line that names a
-// speaker counts, which a marker with no room for ": " before it does not,
-// nor a player quoting the host (a "name" that holds ": ").
-QString expectedHost(const QStringList &lines, QString host)
-{
-    if (!host.isEmpty())
-        return host;
-    for (const QString &marker : {expertsMarker(), readyMarker(), hostBannerMarker()}) {
-        for (qsizetype i = lines.size() - 1; i >= 0; --i) {
-            const qsizetype at = lines[i].indexOf(marker); // 0-based
-            if (at < 2)
-                continue;
-            const QString name = trim(lines[i].left(at - 2));
-            if (!name.contains(QLatin1String(": "))) {
-                host = name;
-                break;
-            }
-        }
-    }
-    return host;
-}
-
-// The race on the card as reading the lines one by one gives it: where the
-// last read ended (the resume marker and the lines after it), the race's
-// runner lines, and whether its host is ready or the next runner line starts
-// a new race.
-struct PlainRace {
-    QString resume = expertsMarker();
-    QStringList afterResume;
-    QStringList runnerLines;
-    QString host; // whose race it is
-    bool ready = false;
-    bool closed = false;
-
-    void startRace()
-    {
-        runnerLines.clear();
-        ready = closed = false;
-    }
-
-    void read(const QStringList &chat, const QString &readFor)
-    {
-        // Another host's race is not this one's.
-        const bool sameHost = readFor == host;
-        if (!sameHost) {
-            host = readFor;
-            startRace();
-        }
-        qsizetype from = -1;
-        qsizetype reread = 0;
-        QString before;
-        if (const qsizetype k = lastWith(chat, expertsMarker(), host); k >= 0) {
-            startRace();
-            from = k + 1;
-            before = chat[k];
-        }
-        for (qsizetype i = chat.size() - 1; sameHost && from < 0 && i >= 0; --i) {
-            if (chat[i] == resume && chat.mid(i + 1, afterResume.size()) == afterResume) {
-                from = i + 1;
-                reread = afterResume.size();
-                before = resume;
-            }
-        }
-        if (from < 0) {
-            closed = true;
-            ready = false;
-            from = 0;
-        }
-        const QStringList lines = chat.mid(from);
-        for (const QString &line : lines.mid(reread)) {
-            const QString p = trim(line);
-            if (!p.startsWith(host + u':'))
-                continue;
-            if (line.contains(readyMarker())) {
-                ready = closed = true;
-            } else if (line.contains(hostBannerMarker())) {
-                closed = true;
-                ready = false;
-            } else if (const QStringList one = hostRunnerLines({line}, host); !one.isEmpty()) {
-                if (closed)
-                    startRace();
-                runnerLines << one;
-            }
-        }
-        if (!lines.isEmpty()) {
-            const qsizetype marker = std::max<qsizetype>(lines.size() - 3, 0);
-            resume = lines[marker];
-            afterResume = lines.mid(marker + 1);
-        } else if (!before.isNull()) {
-            resume = before;
-            afterResume.clear();
-        }
-    }
-};
 
 void checkSlots(const RaceReader &reader)
 {
@@ -211,7 +81,7 @@ void clickEverySlot(RaceReader &reader)
 }
 
 // One click. Checks what the click must have done against the plain reading.
-void click(RaceReader &reader, PlainRace &plain, ChatLink &link, const QStringList &lines, QString &host)
+void click(RaceReader &reader, test::RaceModel &plain, ChatLink &link, const QStringList &lines, QString &host)
 {
     const QString hostBefore = host;
     const QString resumeBefore = reader.resumeMarker();
@@ -221,8 +91,9 @@ void click(RaceReader &reader, PlainRace &plain, ChatLink &link, const QStringLi
     const std::optional<QByteArray> chat = link.fetchChat();
     require(chat.has_value(), "the text callback's delivery is taken");
     host = reader.getRunners(*chat, host);
+    const QString expectedHost = plain.click(lines, hostBefore);
 
-    require(host == expectedHost(lines, hostBefore), "the host is the speaker of the deciding marker line",
+    require(host == expectedHost, "the host is the speaker of the deciding marker line",
             [&] { return QStringLiteral("got %1, before %2").arg(fuzz::quoted(host), fuzz::quoted(hostBefore)); });
     if (host.isEmpty()) {
         require(reader.resumeMarker() == resumeBefore, "with no host the resume marker stays");
@@ -232,7 +103,6 @@ void click(RaceReader &reader, PlainRace &plain, ChatLink &link, const QStringLi
                         && reader.slots()[i].opaque == slotsBefore[i].opaque,
                     "with no host the slots keep what they held");
     } else {
-        plain.read(lines, host);
         require(reader.runnerLines() == plain.runnerLines, "a click adds what it had not read to the race",
                 [&] {
                     return QStringLiteral("%1 runner lines, %2 read plainly, of %3 lines")
@@ -244,6 +114,11 @@ void click(RaceReader &reader, PlainRace &plain, ChatLink &link, const QStringLi
                 reader.resumeMarker());
         require(reader.hostReady() == plain.ready, "the host is ready once its own ready line is read");
     }
+    require(reader.offer().has_value() == plain.offer.has_value()
+                && (!plain.offer || (reader.offer()->line == plain.offer->line
+                                     && reader.offer()->speaker == plain.offer->speaker
+                                     && int(reader.offer()->marker) == plain.offer->marker)),
+            "the offer is the newest marker line another speaker posted since the last read");
     if (const std::optional<HostOffer> &offer = reader.offer()) {
         require(!hostBefore.isEmpty(), "only a host known before the read is offered another");
         require(lines.contains(offer->line), "an offer is one of the chat's lines", offer->line);
@@ -295,10 +170,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     input = QByteArray(reinterpret_cast<const char *>(data), qsizetype(size));
     const qsizetype nul = input.indexOf('\0');
     const QByteArray bytes = nul < 0 ? input : input.left(nul);
-    const QStringList lines = plainLines(bytes + "\r\n");
+    const QStringList lines = test::modelChatLines(bytes);
 
     RaceReader reader(fuzz::scratchDir().path());
-    PlainRace plain;
+    test::RaceModel plain;
     QString host;
     click(reader, plain, link, lines, host);
     // The chat is kept as the bytes delivered, so the scratch file holds

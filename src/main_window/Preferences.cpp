@@ -64,7 +64,11 @@ Preferences readPreferences(const QString &path)
     // Only what this card writes turns following on: a damaged value must
     // not have the card call the library unasked.
     preferences.followListing = text.value(kRaceSection, kFollowListingKey) == QStringLiteral("true");
-    preferences.linkLibrary = text.value(kLinkSection, kLinkLibraryKey).value_or(QString());
+    // Only a path the trust policy could load: a relative or device path
+    // (hand-edited, or from another system's card) is no choice to offer.
+    const QString library = text.value(kLinkSection, kLinkLibraryKey).value_or(QString());
+    if (pathForm(library) == PathForm::FullyQualified)
+        preferences.linkLibrary = library;
     bool sizeRead = false;
     bool modifiedRead = false;
     FileIdentity identity;

@@ -21,7 +21,9 @@ struct Preferences {
     bool followListing = false;
     // The chat link library the player chose or confirmed, loaded from
     // there at the next start while the file is still what it was then;
-    // empty until then. A library named on the command line is never kept here.
+    // empty until then, and empty for a path that is not fully qualified,
+    // which the trust policy refuses. A library named on the command line
+    // is never kept here.
     QString linkLibrary;
     FileIdentity linkLibraryIdentity;
 };

@@ -158,8 +158,13 @@ void RaceReader::markWhereThisReadEnds(const Unread &read)
     // The host may still be printing: the next read goes on after the third
     // line from the end of this one (its first, in a read of fewer lines),
     // re-reading the lines after it, by which it finds the marker again. A
-    // read of no line goes on from the line it started after.
+    // read that found nothing new leaves the place as it was: moving it on
+    // would drop the lines it is found by, one a read, until a later line
+    // that only repeats the marker's text passes for it. A read of no line
+    // goes on from the line it started after.
     const qsizetype n = read.lines.size();
+    if (read.reread > 0 && n == read.reread)
+        return;
     if (n > 0) {
         const qsizetype marker = std::max<qsizetype>(n - 3, 0);
         resumeMarker_ = read.lines[marker];

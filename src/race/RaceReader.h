@@ -9,8 +9,9 @@
 //   3. with a host named, finds the lines it has not read yet: all those
 //      after the host's last experts line, which starts the race afresh;
 //      else those after where the last read ended (the resume marker, the
-//      third line from the end of a read, found again with the two lines
-//      after it); else, with its place in the chat lost, all of them,
+//      third line from the end of a read that found new lines, found again
+//      with the two lines after it); else, with its place in the chat lost,
+//      all of them,
 //   4. adds the host's runner lines among them (RunnerLines) to the race's,
 //   5. fills the runner slots from the race's runner lines; slot 0 is the
 //      header.

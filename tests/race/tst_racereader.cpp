@@ -4,6 +4,7 @@
 #include "race/RaceReader.h"
 #include "text/Cp1252.h"
 #include "text/TextHelpers.h"
+#include "support/RaceModel.h"
 #include "support/TestPaths.h"
 
 #include <QDir>
@@ -472,124 +473,6 @@ void TestRaceReader::unwritableScratchStillReads()
 
 namespace {
 
-// The click read line by line, step for step as the chat is meant to be
-// read, with none of the reader's shortcuts over the bytes.
-struct LineByLine {
-    QStringList chatLines, runnerLines;
-    QString resume = expertsMarker();
-    QStringList afterResume;
-    QString raceHost;
-    bool ready = false;
-    bool closed = false; // the next runner line starts a new race
-
-    static QStringList readBack(const QString &raw)
-    {
-        const QString text = fromCp1252(toCp1252(raw) + "\r\n");
-        QStringList lines;
-        QString line;
-        for (qsizetype i = 0; i < text.size(); ++i) {
-            if (text.at(i) != u'\r') {
-                line += text.at(i);
-                continue;
-            }
-            if (!trim(line).isEmpty())
-                lines << line;
-            line.clear();
-            if (i + 1 < text.size() && text.at(i + 1) == u'\n')
-                ++i;
-        }
-        return lines;
-    }
-    // The last line with the marker that the host speaks.
-    qsizetype last(const QString &marker, const QString &host) const
-    {
-        qsizetype at = -1;
-        for (qsizetype i = 0; i < chatLines.size(); ++i)
-            at = find(chatLines[i], marker) > 0 && trim(chatLines[i]).startsWith(host + u':') ? i : at;
-        return at;
-    }
-    // The last line with the marker that names a speaker who is not a
-    // player quoting the host.
-    void name(const QString &marker, QString &host) const
-    {
-        for (qsizetype i = chatLines.size() - 1; i >= 0; --i) {
-            const qsizetype at = find(chatLines[i], marker);
-            if (at < 3)
-                continue;
-            const QString speaker = trim(left(chatLines[i], at - 3));
-            if (!speaker.contains(": ")) {
-                host = speaker;
-                return;
-            }
-        }
-    }
-    void startRace()
-    {
-        runnerLines.clear();
-        ready = closed = false;
-    }
-    void click(const QString &raw, QString &host)
-    {
-        chatLines = readBack(raw);
-        if (host.isEmpty()) {
-            name(expertsMarker(), host);
-            name(readyMarker(), host);
-            name(hostBannerMarker(), host);
-        }
-        if (host.isEmpty())
-            return;
-        const bool sameHost = host == raceHost;
-        if (!sameHost) {
-            raceHost = host;
-            startRace();
-        }
-        qsizetype from = -1, reread = 0;
-        QString before;
-        if (const qsizetype k = last(expertsMarker(), host); k >= 0) {
-            startRace();
-            from = k + 1;
-            before = chatLines[k];
-        } else if (sameHost) {
-            for (qsizetype i = chatLines.size() - 1; i >= 0 && from < 0; --i) {
-                if (chatLines[i] == resume && chatLines.mid(i + 1, afterResume.size()) == afterResume) {
-                    from = i + 1;
-                    reread = afterResume.size();
-                    before = resume;
-                }
-            }
-        }
-        if (from < 0) {
-            closed = true;
-            ready = false;
-            from = 0;
-        }
-        const QStringList lines = chatLines.mid(from);
-        for (const QString &line : lines.mid(reread)) {
-            const QString p = trim(line);
-            if (!p.startsWith(host + u':'))
-                continue;
-            if (line.contains(readyMarker())) {
-                ready = closed = true;
-            } else if (line.contains(hostBannerMarker())) {
-                closed = true;
-                ready = false;
-            } else if (!p.contains("Background for Horse Number") && mid(p, host.size() + 1).contains(NB)) {
-                if (closed)
-                    startRace();
-                runnerLines << trim(mid(mid(p, host.size() + 1), 4));
-            }
-        }
-        if (!lines.isEmpty()) {
-            const qsizetype marker = std::max<qsizetype>(lines.size() - 3, 0);
-            resume = lines[marker];
-            afterResume = lines.mid(marker + 1);
-        } else if (!before.isNull()) {
-            resume = before;
-            afterResume.clear();
-        }
-    }
-};
-
 QString randomChat(QRandomGenerator &random)
 {
     static const QStringList pieces{
@@ -615,19 +498,25 @@ void TestRaceReader::matchesLineByLineReading()
     QRandomGenerator random(20240601);
     for (int round = 0; round < 3000; ++round) {
         RaceReader reader(missingFolder());
-        LineByLine expected;
+        test::RaceModel expected;
         QString host = random.bounded(2) ? QStringLiteral("Tote") : QString();
         QString expectedHost = host;
         QString chat = randomChat(random);
         for (int click = 0; click < 3; ++click) {
             host = reader.getRunners(toCp1252(chat), host);
-            expected.click(chat, expectedHost);
+            expectedHost = expected.click(test::modelChatLines(toCp1252(chat)), expectedHost);
             const QByteArray where = "round " + QByteArray::number(round) + " click "
                 + QByteArray::number(click) + ": " + chat.toUtf8().toPercentEncoding(" :#");
             QVERIFY2(host == expectedHost, where);
             QVERIFY2(reader.resumeMarker() == expected.resume, where);
             QVERIFY2(reader.runnerLines() == expected.runnerLines, where);
             QVERIFY2(reader.hostReady() == expected.ready, where);
+            QVERIFY2(reader.offer().has_value() == expected.offer.has_value(), where);
+            if (reader.offer()) {
+                QVERIFY2(reader.offer()->line == expected.offer->line, where);
+                QVERIFY2(reader.offer()->speaker == expected.offer->speaker, where);
+                QVERIFY2(int(reader.offer()->marker) == expected.offer->marker, where);
+            }
             // The chat scrolls: older text goes, new text comes.
             chat = chat.mid(random.bounded(int(chat.size()) + 1)) + randomChat(random);
         }
