@@ -35,6 +35,12 @@ private:
 // A 1280 x 1024 pixel screen.
 static const QSize kScreen(19200, 15360);
 static const WindowPosition kNone{-1, -1};
+// A library path the reader takes: fully qualified on the system it runs on.
+#ifdef Q_OS_WIN
+static const QString kLibrary = QStringLiteral("C:/Client/wadapi.dll");
+#else
+static const QString kLibrary = QStringLiteral("/client/libwadapi.so");
+#endif
 
 void TestSettings::read_data()
 {
@@ -134,13 +140,13 @@ void TestSettings::eachPreferenceWritesItsOwnKeys()
     identity.size = 1234;
     identity.modifiedMs = 1700000000123;
     identity.sha256 = QByteArray(64, 'a');
-    QVERIFY(writeLinkLibrary(path, QStringLiteral("/client/libwadapi.so"), identity));
+    QVERIFY(writeLinkLibrary(path, kLibrary, identity));
     // Follow toggled by a card that read the file before the library was
     // chosen: the library stays.
     QVERIFY(writeFollowListing(path, true));
     const Preferences read = readPreferences(path);
     QVERIFY(read.followListing);
-    QCOMPARE(read.linkLibrary, QStringLiteral("/client/libwadapi.so"));
+    QCOMPARE(read.linkLibrary, kLibrary);
     QCOMPARE(read.linkLibraryIdentity.size, identity.size);
     QCOMPARE(read.linkLibraryIdentity.modifiedMs, identity.modifiedMs);
     QCOMPARE(read.linkLibraryIdentity.sha256, identity.sha256);
@@ -161,7 +167,7 @@ void TestSettings::oversizedPreferencesAreDamaged()
     QVERIFY(QDir(dir.path()).mkpath(QStringLiteral("big")));
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write("[Link]\nLibrary=/client/libwadapi.so\n[Race]\nFollowListing=true\n");
+    f.write("[Link]\nLibrary=" + kLibrary.toUtf8() + "\n[Race]\nFollowListing=true\n");
     f.write(QByteArray(64 * 1024, ';'));
     f.close();
     const Preferences read = readPreferences(path);
