@@ -117,7 +117,14 @@ void TestMisbehaving::misbehavingLibrary()
     auto *late = reinterpret_cast<void (*)()>(QLibrary(libraryPath(library)).resolve("MisbehavingLateCallbacks"));
     QVERIFY(log && late);
 
-    auto fixture = std::make_unique<test::WindowFixture>(dir_.path(), std::move(link), kTestPatience);
+    // Where every bet is to go, a bet taken at its second try must have
+    // that try within the bound, however slowly the machine runs the
+    // window's messages in between (the emulated PC, a pumping library);
+    // the other rows wait out the bound itself.
+    SendPatience patience = kTestPatience;
+    if (tries >= 0)
+        patience.boundMs *= test::slowness();
+    auto fixture = std::make_unique<test::WindowFixture>(dir_.path(), std::move(link), patience);
     const test::WindowDriver &card = fixture->driver();
     QVERIFY(fixture->showActive());
 
@@ -140,7 +147,7 @@ void TestMisbehaving::misbehavingLibrary()
     // Two bets, each waiting at most the bound, and as much again for the
     // machine's own work, which a slow machine takes longer over.
     constexpr int kBets = 2;
-    QVERIFY2(clock.elapsed() < kBets * kTestPatience.boundMs * (1 + test::slowness()),
+    QVERIFY2(clock.elapsed() < kBets * patience.boundMs * (1 + test::slowness()),
              qPrintable(QString::number(clock.elapsed())));
 
     const QStringList got = QString::fromLatin1(log()).split(u'\n', Qt::SkipEmptyParts);
